@@ -2,6 +2,7 @@
 
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/LaunchFiles.h"
+#include "sessions/UserSeat.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -90,10 +91,19 @@ std::vector<RunningApp> runningApps() {
         if (it->uid == me)
             if (auto exe = AgentSessionScanner::executable(it->pid))
                 executables[it->pid] = *exe;
+    // A copy under another home or login session reads other settings, and is not the user's to
+    // quit here (another developer's or test's copy on a shared machine).
+    const UserSeat::Here login = UserSeat::login();
     std::vector<RunningApp> out;
     for (const auto& [pid, exe] : executables) {
         const auto known = appTable().find(QFileInfo(exe).fileName());
         if (known == appTable().end())
+            continue;
+        const UserSeat::Process process{
+            pid, table.value(pid).ppid,
+            AgentSessionScanner::startedValue(pid, QStringLiteral("XDG_SESSION_ID")),
+            AgentSessionScanner::startedHome(pid)};
+        if (!UserSeat::underLogin(process, login))
             continue;
         // Helper processes of an instance share its executable; only the first counts.
         const qint32 parent = table.value(pid).ppid;

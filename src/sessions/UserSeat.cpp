@@ -18,8 +18,13 @@ bool otherSession(const Process& process, const Here& here) {
 } // namespace
 
 Here here() {
-    Here out;
+    Here out = login();
     out.windowOwners = WindowOwners::normalWindowPids();
+    return out;
+}
+
+Here login() {
+    Here out;
     const QString session = qEnvironmentVariable("XDG_SESSION_ID");
     if (!session.isEmpty())
         out.loginSession = session;
@@ -39,10 +44,14 @@ Table table() {
     return out;
 }
 
+bool underLogin(const Process& process, const Here& here) {
+    return !otherSession(process, here) &&
+           (!process.home || AgentSessionScanner::sameFolder(*process.home, here.home));
+}
+
 bool sitsHere(qint32 pid, const Table& table, const Here& here) {
     const auto start = table.find(pid);
-    if (start == table.end() || otherSession(*start, here) ||
-        (start->home && !AgentSessionScanner::sameFolder(*start->home, here.home)))
+    if (start == table.end() || !underLogin(*start, here))
         return false;
     QSet<qint32> visited;
     for (auto current = start; current != table.end() && current->pid > 1;

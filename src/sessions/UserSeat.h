@@ -19,6 +19,8 @@ struct Here {
 };
 // This display, this process's login session and the user's home.
 Here here();
+// The same without the display's windows.
+Here login();
 
 struct Process {
     qint32 pid = 0;
@@ -30,6 +32,8 @@ using Table = QHash<qint32, Process>;
 // This user's processes.
 Table table();
 
+// Whether the process runs in this login session (where both name one) and under this home.
+bool underLogin(const Process& process, const Here& here);
 // Whether the process sits here: it, or the terminal above it, shows a window on this display,
 // and neither it nor that terminal belongs to another login session; it runs under this home.
 bool sitsHere(qint32 pid, const Table& table, const Here& here);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@ pid_t startApp(const std::map<std::string, std::string>& environment = {}) {
     const QByteArray program = QFile::encodeName(path);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The app dies with the test, also with one that fails or is killed before it quits it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         for (const auto& [name, value] : environment)
             ::setenv(name.c_str(), value.c_str(), 1);
         ::execl(program.constData(), program.constData(), static_cast<char*>(nullptr));

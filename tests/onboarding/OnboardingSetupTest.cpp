@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,8 @@ pid_t startDesktopApp(const QString& executable, bool stubborn) {
     const QByteArray program = QFile::encodeName(path);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // The app dies with the test, also with one that fails or is killed before it quits it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (stubborn)
             ::setenv("AGENT_FAKE_IGNORE_TERM", "1", 1);
         ::unsetenv("AGENT_FAKE_EXIT");

@@ -5,6 +5,8 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <vector>
@@ -42,4 +44,26 @@ TEST(DesktopAppsTest, AQuitAppIsOpenedAgainOnceFromWhereItRan) {
     ASSERT_TRUE(waitUntil([&] { return launches() > 0; }));
     EXPECT_EQ(launches(), 1);
     EXPECT_FALSE(runTask(apps.reopen("Codex"))); // never quit here: nothing remembered
+}
+
+TEST(DesktopAppsTest, OnlyCopiesUnderThisHomeAreTheUsersToQuit) {
+    const QString home = TestEnvironment::home();
+    const QString app = install("agent-fake", home + "/bin", "chatgpt");
+    const QString elsewhere = home + "/other-home";
+    QDir().mkpath(elsewhere);
+    // Another home's copy, as another test or developer of the same user leaves running.
+    const pid_t other = start({app}, {{"HOME", elsewhere}});
+    const pid_t mine = start({app});
+    const auto listed = [&](pid_t pid) {
+        for (const RunningApp& running : RestartCheck::runningApps())
+            if (running.pid == pid)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return listed(mine); }));
+    EXPECT_FALSE(listed(other));
+    for (const pid_t pid : {other, mine}) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
 }
