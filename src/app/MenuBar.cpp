@@ -300,13 +300,39 @@ void MenuBar::updateStatus() {
     item_->setTitle({next.title, next.tint, next.tint ? QFont::DemiBold : QFont::Medium});
     item_->setAccessibleName(next.accessibilityLabel);
     item_->setToolTip(next.toolTip);
-    // The first title with the account's figures is drawn before the panel is made.
     if (!panel_ && (inputs.usage || next.signInWarning))
-        QTimer::singleShot(0, this, &MenuBar::ensurePanel);
+        panelAfterDrawn();
     presentation_ = std::move(next);
 
     if (changed && panelVisible())
         schedulePlace();
+}
+
+void MenuBar::panelAfterDrawn() {
+    // The first title with the account's figures is drawn before the panel is made: making it
+    // holds the main thread longer than the rest of the start, and the strip draws there too.
+    // A tray draws the title itself. A strip the window manager has not shown yet draws
+    // nothing: the start's own deadline (panelLatest) makes the panel then.
+    StatusStrip* strip = item_->strip();
+    if (!strip) {
+        QTimer::singleShot(0, this, &MenuBar::ensurePanel);
+        return;
+    }
+    if (!awaitingDraw_)
+        strip->installEventFilter(this);
+    awaitingDraw_ = strip;
+    strip->update(); // a title that did not change asks for no frame of its own
+}
+
+bool MenuBar::eventFilter(QObject* watched, QEvent* event) {
+    // The strip draws what it shows in this event and hands it to the display after it; the
+    // panel comes once that is done.
+    if (watched == awaitingDraw_ && event->type() == QEvent::Paint) {
+        awaitingDraw_->removeEventFilter(this);
+        awaitingDraw_ = nullptr;
+        QTimer::singleShot(0, this, &MenuBar::ensurePanel);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MenuBar::followPlacement() {

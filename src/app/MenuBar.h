@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <chrono>
 #include <functional>
@@ -20,6 +21,7 @@ class MenuPanelHost;
 class MenuPanelModel;
 class QQmlEngine;
 class StatusItem;
+class StatusStrip;
 struct StatusAnchor;
 
 // The menu bar: the one Companion, the status item and the pipeline that keeps the item's
@@ -76,8 +78,13 @@ public:
     int statusUpdates() const { return statusUpdates_; }
     const std::optional<StatusPresentation>& presentation() const { return presentation_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void startPanel();
+    // Makes the panel once the strip has drawn what it shows now.
+    void panelAfterDrawn();
     void ensurePanel();
     void buildPipeline();
     void followPlacement();
@@ -98,4 +105,5 @@ private:
     int lastRestartCount_ = 0;
     int statusUpdates_ = 0;
     std::optional<QRect> lastAnchor_;
+    QPointer<StatusStrip> awaitingDraw_;
 };

@@ -30,7 +30,8 @@ public:
             return false;
         using namespace std::chrono_literals;
         return waitUntil([this] { return process_->state() == QProcess::Running && manages(); },
-                         30s);
+                         30s) &&
+               settled();
     }
 
     ~WindowManager() {
@@ -77,6 +78,42 @@ public:
     }
 
 private:
+    // openbox names its check window before it has started: what it reads of the display while
+    // starting waits for the next event to reach it, so a window mapped then stays unmanaged
+    // until something else happens on the screen. A window of our own that it frames, with the
+    // root touched until then, shows it is past that.
+    static bool settled() {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t probe = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(c, probe);
+        const char name[] = "_CORVANE_TEST_WAKE";
+        xcb_intern_atom_reply_t* wake =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t atom = wake ? wake->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(wake);
+        using namespace std::chrono_literals;
+        const bool framed = waitUntil(
+            [&] {
+                const uint8_t touch = 1;
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, atom, XCB_ATOM_CARDINAL,
+                                    8, 1, &touch);
+                xcb_flush(c);
+                xcb_query_tree_reply_t* tree =
+                    xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr);
+                const bool reparented = tree && tree->parent != screen->root;
+                free(tree);
+                return reparented;
+            },
+            30s);
+        xcb_delete_property(c, screen->root, atom);
+        xcb_destroy_window(c, probe);
+        xcb_disconnect(c);
+        return framed;
+    }
+
     static bool manages() {
         xcb_connection_t* c = xcb_connect(nullptr, nullptr);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
