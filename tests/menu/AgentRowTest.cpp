@@ -441,16 +441,16 @@ TEST_F(RowModelTest, TheTileBeatsWhileItsAgentOrItsDesktopTargetChanges) {
     // Off the screen (the panel closed) the tile beats no more, and a change then starts no
     // beat; back on it, it beats again at once.
     auto pi = row("pi");
-    pi->setOnScreen(false);
+    pi->setShownOnScreen(false);
     pi->toggle();
     pi->confirm();
     settle();
     EXPECT_FALSE(pi->pulse()->beating());
-    pi->setOnScreen(true);
+    pi->setShownOnScreen(true);
     EXPECT_TRUE(pi->pulse()->beating());
-    pi->setOnScreen(false);
+    pi->setShownOnScreen(false);
     EXPECT_FALSE(pi->pulse()->beating());
-    pi->setOnScreen(true);
+    pi->setShownOnScreen(true);
 
     // An agent that leaves the list while it beats stops beating.
     std::vector<Harness> rows;

@@ -25,7 +25,7 @@ Item {
         companion: root.companion
         harness: root.harness
         inlineRestartApp: root.inlineRestartApp
-        onScreen: root.Window.window !== null && root.Window.window.visible
+        shownOnScreen: root.Window.window !== null && root.Window.window.visible
     }
 
     visible: row.known
