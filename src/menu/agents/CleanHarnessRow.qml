@@ -345,7 +345,7 @@ Item {
     }
     SnappyPopover {
         anchors.fill: parent
-        isPresented: sideCard.content === "model" && sideCard.client === root.harness
+        isPresented: sideCard.content === SideCardHost.Model && sideCard.client === root.harness
         beside: true
         interactive: true
         leading: true
