@@ -173,7 +173,7 @@ void CleanHarnessRowModel::build() {
     view_.below = int(row_.below);
     view_.belowText = row_.belowText;
     view_.loading = in.loading;
-    if (row_.trailing == CleanHarnessRow::Trailing::targets)
+    if (row_.trailing == CleanHarnessRow::Trailing::Targets)
         view_.targets = {target("Claude CLI", h, in.ownWish),
                          target("Claude Desktop", *in.desktop, in.desktopPending)};
 

@@ -28,8 +28,8 @@ void HarnessRowGroupModel::rebuild(const CompanionWatch* model) {
             HarnessRowGroup::unlisted(c.harnessActions().displayed(), sessions, apps);
         groupSessions = unlisted.sessions;
         groupApps = unlisted.apps;
-        under_ = int(unlisted.empty() ? HarnessRowGroup::Under::nothing
-                                      : HarnessRowGroup::Under::sessions);
+        under_ = int(unlisted.empty() ? HarnessRowGroup::Under::Nothing
+                                      : HarnessRowGroup::Under::Sessions);
     } else {
         std::optional<Harness> harness;
         for (const Harness& h : c.harnessActions().harnesses())
