@@ -22,8 +22,9 @@ Item {
     implicitWidth: Metrics.menuPanelWidth
     // A legend that wraps onto further rows makes a line chart taller by them.
     // To qmllint the loader's item is a QObject; legendWrap is read of the line chart only.
-    implicitHeight: frameRules.state === "donut" ? Math.max(132, loader.implicitHeight + 4)
-                  : frameRules.state === "line" && loader.item
+    implicitHeight: frameRules.state === UsageHistoryChartModel.Donut
+                    ? Math.max(132, loader.implicitHeight + 4)
+                  : frameRules.state === UsageHistoryChartModel.Line && loader.item
                     ? frameRules.height + loader.item.legendWrap // qmllint disable type
                   : frameRules.height
 
@@ -41,14 +42,15 @@ Item {
     Loader {
         id: loader
         width: frame.width
-        y: frameRules.state === "line" ? 0
-                                       : frameRules.state === "empty" || frameRules.state === "donut"
+        y: frameRules.state === UsageHistoryChartModel.Line ? 0
+                                       : frameRules.state === UsageHistoryChartModel.Empty
+                                         || frameRules.state === UsageHistoryChartModel.Donut
                                          ? 4 + Math.max(0, (frame.height - 4 - height) / 2)
                                          : (frame.height - height) / 2
-        sourceComponent: frameRules.state === "line" ? line
-                       : frameRules.state === "empty" ? emptyState
-                       : frameRules.state === "donut" ? donut
-                       : frameRules.state === "failed" ? failure : spinner
+        sourceComponent: frameRules.state === UsageHistoryChartModel.Line ? line
+                       : frameRules.state === UsageHistoryChartModel.Empty ? emptyState
+                       : frameRules.state === UsageHistoryChartModel.Donut ? donut
+                       : frameRules.state === UsageHistoryChartModel.Failed ? failure : spinner
     }
     Component {
         id: line

@@ -14,32 +14,16 @@ UsageHistoryChartModel::choose(std::optional<UsageHistory::Mode> mode, bool fail
     if (mode) {
         switch (*mode) {
         case UsageHistory::Mode::line:
-            return {State::line, 162};
+            return {State::Line, 162};
         case UsageHistory::Mode::empty:
-            return {State::empty, 132};
+            return {State::Empty, 132};
         case UsageHistory::Mode::single:
-            return {State::donut, 132};
+            return {State::Donut, 132};
         }
     }
     if (failed)
-        return {State::failed, singleDay ? 132.0 : 162.0};
-    return {State::spinner, 72};
-}
-
-QString UsageHistoryChartModel::name(State state) {
-    switch (state) {
-    case State::line:
-        return QStringLiteral("line");
-    case State::empty:
-        return QStringLiteral("empty");
-    case State::donut:
-        return QStringLiteral("donut");
-    case State::failed:
-        return QStringLiteral("failed");
-    case State::spinner:
-        break;
-    }
-    return QStringLiteral("spinner");
+        return {State::Failed, singleDay ? 132.0 : 162.0};
+    return {State::Spinner, 72};
 }
 
 UsageHistoryChartModel::Choice UsageHistoryChartModel::choice() const {

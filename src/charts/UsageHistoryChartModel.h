@@ -24,20 +24,20 @@ class UsageHistoryChartModel : public QObject {
     Q_PROPERTY(Flag* other READ other CONSTANT)
     Q_PROPERTY(Flag* reveal READ reveal CONSTANT)
     Q_PROPERTY(Flag* hidden READ hidden CONSTANT)
-    Q_PROPERTY(QString state READ stateName NOTIFY stateChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(double height READ height NOTIFY stateChanged)
 
 public:
-    enum class State { line, empty, donut, failed, spinner };
+    enum class State { Line, Empty, Donut, Failed, Spinner };
+    Q_ENUM(State)
     struct Choice {
-        State state = State::spinner;
+        State state = State::Spinner;
         double height = 72; // fixed, except the donut's, which is a least height
         bool operator==(const Choice&) const = default;
     };
     static Choice choose(const std::optional<UsageHistory>& history, bool failed, bool singleDay);
     // The same by the model's mode alone (none: not there yet).
     static Choice choose(std::optional<UsageHistory::Mode> mode, bool failed, bool singleDay);
-    static QString name(State state);
 
     explicit UsageHistoryChartModel(QObject* parent = nullptr);
 
@@ -56,7 +56,7 @@ public:
     Flag* hidden() { return &hidden_; }
 
     Choice choice() const;
-    QString stateName() const { return name(choice().state); }
+    State state() const { return choice().state; }
     double height() const { return choice().height; }
 
     // The spinner came on screen: the chart that arrives later draws itself in.

@@ -7,7 +7,7 @@ Item {
     id: button
     property string title
     // On a translucent surface instead of the plain dark window.
-    property bool onGlass: false
+    property bool overGlass: false
     signal activated()
 
     implicitHeight: Metrics.buttonHeight
@@ -23,9 +23,9 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: Metrics.buttonRadius
-            color: button.onGlass ? Colors.wash(0.12) : Colors.glassButtonFill
+            color: button.overGlass ? Colors.wash(0.12) : Colors.glassButtonFill
             border.width: Metrics.hairline
-            border.color: Colors.wash(button.onGlass ? 0.22 : 0.1)
+            border.color: Colors.wash(button.overGlass ? 0.22 : 0.1)
         }
         PlainText {
             id: label

@@ -22,7 +22,7 @@ Column {
 
     // The catalog the strategy needs failed to load.
     Cell {
-        visible: rules.section === "error"
+        visible: rules.section === WorkloadFieldsModel.Error
         width: fields.width
         PlainText {
             width: parent.width - 12 - retry.width
@@ -51,13 +51,13 @@ Column {
     }
 
     Loader {
-        active: rules.section === "vivizavovo"
+        active: rules.section === WorkloadFieldsModel.Vivizavovo
         visible: active
         width: fields.width
         sourceComponent: Row {
             spacing: Metrics.fieldSpacing
             Repeater {
-                model: [{caption: "Capable", which: "capable"}, {caption: "Efficient", which: "efficient"}]
+                model: [{caption: "Capable", capable: true}, {caption: "Efficient", capable: false}]
                 Cell {
                     id: cell
                     required property var modelData
@@ -75,9 +75,9 @@ Column {
                             width: parent.width
                             fills: true
                             loading: rules.modelsPending
-                            config: cell.modelData.which === "capable" ? rules.capable
+                            config: cell.modelData.capable ? rules.capable
                                                                         : rules.efficient
-                            onPick: id => cell.modelData.which === "capable" ? rules.pickCapable(id)
+                            onPick: id => cell.modelData.capable ? rules.pickCapable(id)
                                                                               : rules.pickEfficient(id)
                         }
                     }
@@ -87,7 +87,7 @@ Column {
     }
 
     Loader {
-        active: rules.section === "classifier"
+        active: rules.section === WorkloadFieldsModel.Classifier
         visible: active
         width: fields.width
         sourceComponent: Column {
@@ -163,13 +163,14 @@ Column {
     }
 
     Loader {
-        active: rules.section === "benchmark"
+        active: rules.section === WorkloadFieldsModel.Benchmark
         visible: active
         width: fields.width
         sourceComponent: Column {
             spacing: Metrics.fieldSpacing
             Item {
-                visible: rules.benchmarkState === "ready" && rules.weightRows.count > 0
+                visible: rules.benchmarkState === WorkloadFieldsModel.Ready
+                         && rules.weightRows.count > 0
                 width: 464
                 height: rules.weightRows.count * 62 - 10
                 Repeater {
@@ -190,14 +191,14 @@ Column {
                 }
             }
             ModelChooser {
-                visible: rules.benchmarkState === "ready" && rules.canAddBenchmark
+                visible: rules.benchmarkState === WorkloadFieldsModel.Ready && rules.canAddBenchmark
                 width: 464
                 adds: true
                 config: rules.benchmarkAdd
                 onPick: id => rules.addBenchmark(id)
             }
             Cell {
-                visible: rules.benchmarkState === "failed"
+                visible: rules.benchmarkState === WorkloadFieldsModel.Failed
                 width: 464
                 PlainText {
                     width: parent.width
@@ -209,7 +210,7 @@ Column {
                 }
             }
             ModelChooser {
-                visible: rules.benchmarkState === "loading"
+                visible: rules.benchmarkState === WorkloadFieldsModel.Loading
                 width: 464
                 adds: true
                 loading: true
@@ -219,7 +220,7 @@ Column {
     }
 
     Loader {
-        active: rules.section === "model_list"
+        active: rules.section === WorkloadFieldsModel.ModelList
         visible: active
         width: fields.width
         sourceComponent: Column {

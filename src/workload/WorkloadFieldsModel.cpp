@@ -89,12 +89,22 @@ bool WorkloadFieldsModel::modelsPending() const {
     return model_->modelCatalogs().loadingModels().count(model_->client()) || !noted;
 }
 
-QString WorkloadFieldsModel::section() const {
+WorkloadFieldsModel::Section WorkloadFieldsModel::section() const {
     if (!model_)
-        return {};
+        return Section::None;
     if (modelsMissing() && !modelsPending())
-        return QStringLiteral("error");
-    return WorkloadDraft::raw(model_->draft().strategy);
+        return Section::Error;
+    switch (model_->draft().strategy) {
+    case WorkloadDraft::Strategy::Vivizavovo:
+        return Section::Vivizavovo;
+    case WorkloadDraft::Strategy::Classifier:
+        return Section::Classifier;
+    case WorkloadDraft::Strategy::Benchmark:
+        return Section::Benchmark;
+    case WorkloadDraft::Strategy::ModelList:
+        break;
+    }
+    return Section::ModelList;
 }
 
 ChooserConfig WorkloadFieldsModel::chooser(const std::optional<QString>& selected,
@@ -158,14 +168,14 @@ ChooserConfig WorkloadFieldsModel::candidateAdd() const {
                    without(model_->choices(), used));
 }
 
-QString WorkloadFieldsModel::benchmarkState() const {
+WorkloadFieldsModel::BenchmarkState WorkloadFieldsModel::benchmarkState() const {
     if (!model_)
-        return {};
+        return BenchmarkState::None;
     if (model_->workloads().benchmarkOptions())
-        return QStringLiteral("ready");
+        return BenchmarkState::Ready;
     return model_->workloads().workloadErrors().count(QStringLiteral("benchmarks"))
-               ? QStringLiteral("failed")
-               : QStringLiteral("loading");
+               ? BenchmarkState::Failed
+               : BenchmarkState::Loading;
 }
 
 QString WorkloadFieldsModel::benchmarkError() const {

@@ -22,8 +22,7 @@
 class WorkloadFieldsModel : public EditorViewModel {
     Q_OBJECT
     QML_ELEMENT
-    // "error" or the raw name of the draft's strategy.
-    Q_PROPERTY(QString section READ section NOTIFY changed)
+    Q_PROPERTY(Section section READ section NOTIFY changed)
     Q_PROPERTY(QString modelsNote READ modelsNote NOTIFY changed)
     // Every chooser shows its loading state.
     Q_PROPERTY(bool modelsPending READ modelsPending NOTIFY changed)
@@ -36,8 +35,7 @@ class WorkloadFieldsModel : public EditorViewModel {
     Q_PROPERTY(bool canAddCandidate READ canAddCandidate NOTIFY changed)
     Q_PROPERTY(ChooserConfig candidateAdd READ candidateAdd NOTIFY changed)
 
-    // "ready", "failed" or "loading".
-    Q_PROPERTY(QString benchmarkState READ benchmarkState NOTIFY changed)
+    Q_PROPERTY(BenchmarkState benchmarkState READ benchmarkState NOTIFY changed)
     Q_PROPERTY(QString benchmarkError READ benchmarkError NOTIFY changed)
     // In the draft's order.
     Q_PROPERTY(QList<WeightEntry> weights READ weights NOTIFY changed)
@@ -52,10 +50,17 @@ class WorkloadFieldsModel : public EditorViewModel {
     Q_PROPERTY(ChooserConfig fallbackAdd READ fallbackAdd NOTIFY changed)
 
 public:
+    // The inputs on show: the draft's strategy's, or the row with Retry (None: no editor yet).
+    enum class Section { None, Error, Vivizavovo, Classifier, Benchmark, ModelList };
+    Q_ENUM(Section)
+    // Whether the benchmarks to weigh are in (None: no editor yet).
+    enum class BenchmarkState { None, Ready, Failed, Loading };
+    Q_ENUM(BenchmarkState)
+
     explicit WorkloadFieldsModel(QObject* parent = nullptr);
 
     bool modelsMissing() const;
-    QString section() const;
+    Section section() const;
     QString modelsNote() const;
     bool modelsPending() const;
 
@@ -64,7 +69,7 @@ public:
     QList<CandidateEntry> candidates() const;
     bool canAddCandidate() const;
     ChooserConfig candidateAdd() const;
-    QString benchmarkState() const;
+    BenchmarkState benchmarkState() const;
     QString benchmarkError() const;
     QList<WeightEntry> weights() const;
     KeyedListModel* weightRows() { return &weightRows_; }

@@ -69,7 +69,7 @@ TEST_F(ChartHosts, AnAgentsAndAProductsChartsReachTheirFrames) {
     // sample holds today only, so its chart takes no space.
     auto frames = root->findChildren<UsageHistoryChartModel*>();
     ASSERT_EQ(frames.size(), 2);
-    EXPECT_EQ(frames[1]->stateName(), "line");
+    EXPECT_EQ(frames[1]->state(), UsageHistoryChartModel::State::Line);
     auto* line = root->findChild<HistoryLineModel*>();
     ASSERT_TRUE(line);
     EXPECT_EQ(line->dates().size(), 7);
@@ -78,7 +78,7 @@ TEST_F(ChartHosts, AnAgentsAndAProductsChartsReachTheirFrames) {
 
     companion->setHistoryRange(HistoryRange::today());
     settle();
-    EXPECT_EQ(frames[0]->stateName(), "donut");
+    EXPECT_EQ(frames[0]->state(), UsageHistoryChartModel::State::Donut);
     EXPECT_TRUE(root->findChild<HistoryDonutModel*>());
 }
 

@@ -2,6 +2,7 @@
 
 #include "ChartHistories.h"
 
+#include <QMetaEnum>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,15 +22,15 @@ TEST(UsageHistoryChartModel, OneOfFiveStatesAndAPresentModelWinsOverAFailure) {
         UsageHistoryChartModel::Choice choice;
     };
     for (const Case& c : {
-             Case{line, true, false, {State::line, 162}},
-             Case{empty, true, false, {State::empty, 132}},
-             Case{single, false, true, {State::donut, 132}},
-             Case{std::nullopt, true, true, {State::failed, 132}},
-             Case{std::nullopt, true, false, {State::failed, 162}},
-             Case{std::nullopt, false, false, {State::spinner, 72}},
+             Case{line, true, false, {State::Line, 162}},
+             Case{empty, true, false, {State::Empty, 132}},
+             Case{single, false, true, {State::Donut, 132}},
+             Case{std::nullopt, true, true, {State::Failed, 132}},
+             Case{std::nullopt, true, false, {State::Failed, 162}},
+             Case{std::nullopt, false, false, {State::Spinner, 72}},
          })
         EXPECT_EQ(UsageHistoryChartModel::choose(c.history, c.failed, c.singleDay), c.choice)
-            << UsageHistoryChartModel::name(c.choice.state).toStdString();
+            << QMetaEnum::fromType<State>().valueToKey(int(c.choice.state));
 }
 
 TEST(UsageHistoryChartModel, ItsFlagsResetWithTheRangeTheMetricAndLeaving) {

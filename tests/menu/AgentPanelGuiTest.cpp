@@ -197,7 +197,7 @@ TEST_F(AgentPanelGuiTest, ClickingTheTileAndItsCheckSwitchesTheAgentThroughTheCl
 
     // A closed window takes the row off the screen.
     window.hide();
-    EXPECT_TRUE(waitUntil([&] { return !rules->property("onScreen").toBool(); }));
+    EXPECT_TRUE(waitUntil([&] { return !rules->property("shownOnScreen").toBool(); }));
 }
 
 TEST_F(AgentPanelGuiTest, LedgerChangeListsTheSessionAndTwoClicksResumeItInItsPane) {

@@ -75,9 +75,9 @@ TEST_F(AgentRowTest, SwitchConfirmationAndSecondLine) {
     row = Row::make(off);
     EXPECT_TRUE(row.confirming);
     EXPECT_FALSE(row.powerHintOnHover);
-    EXPECT_EQ(row.secondLine, Row::SecondLine::status);
+    EXPECT_EQ(row.secondLine, Row::SecondLine::Status);
     EXPECT_EQ(row.secondText, "Corvane Off");
-    EXPECT_EQ(row.trailing, Row::Trailing::question);
+    EXPECT_EQ(row.trailing, Row::Trailing::Question);
     EXPECT_EQ(row.question, "Enable Corvane?");
     EXPECT_EQ(row.checkLabel, "Enable Corvane in Codex");
     EXPECT_TRUE(row.checkHighlighted);
@@ -99,15 +99,15 @@ TEST_F(AgentRowTest, SwitchConfirmationAndSecondLine) {
     EXPECT_FALSE(row.clickable);
     EXPECT_EQ(row.pulseWish, std::optional<bool>(true));
     EXPECT_EQ(row.accessibilityValue, "Enabling");
-    EXPECT_EQ(row.trailing, Row::Trailing::spend);
-    EXPECT_EQ(row.below, Row::Below::wish);
+    EXPECT_EQ(row.trailing, Row::Trailing::Spend);
+    EXPECT_EQ(row.below, Row::Below::Wish);
     EXPECT_EQ(row.belowText, "Enabling…");
 }
 
 TEST_F(AgentRowTest, SecondLineOfConnectedAgents) {
     Row::Input in = signedIn(agent("codex", "Codex", true, true));
     Row row = Row::make(in);
-    EXPECT_EQ(row.secondLine, Row::SecondLine::model);
+    EXPECT_EQ(row.secondLine, Row::SecondLine::Model);
     EXPECT_EQ(row.secondText, "Sonnet");
     EXPECT_EQ(row.modelTooltip, "Sonnet (claude-sonnet)");
     EXPECT_EQ(row.modelWidth, 32); // 6 × 5 + 2
@@ -117,7 +117,7 @@ TEST_F(AgentRowTest, SecondLineOfConnectedAgents) {
     // The model is managed elsewhere: the routing, else "Corvane On", never a button.
     in.harness.modelManagedByApp = true;
     row = Row::make(in);
-    EXPECT_EQ(row.secondLine, Row::SecondLine::routing);
+    EXPECT_EQ(row.secondLine, Row::SecondLine::Routing);
     EXPECT_EQ(row.secondText, "Balanced");
     in.routingName.reset();
     EXPECT_EQ(Row::make(in).secondText, "Corvane On");
@@ -158,25 +158,25 @@ TEST_F(AgentRowTest, TrailingArea) {
     Row row = Row::make(in);
     EXPECT_EQ(row.spendText, "$1.50");
     EXPECT_EQ(row.spendLabel, "$1.50");
-    EXPECT_EQ(row.below, Row::Below::tokens);
+    EXPECT_EQ(row.below, Row::Below::Tokens);
     EXPECT_EQ(row.belowText, "12K tokens");
 
     in.loading = true;
     row = Row::make(in);
     EXPECT_EQ(row.spendText, "$0.00"); // invisible under the bar
     EXPECT_EQ(row.spendLabel, "Loading spend");
-    EXPECT_EQ(row.below, Row::Below::loadingBar);
+    EXPECT_EQ(row.below, Row::Below::LoadingBar);
 
     in.loading = false;
     in.spend.reset();
     in.tokens.reset();
     row = Row::make(in);
     EXPECT_EQ(row.spendText, "—");
-    EXPECT_EQ(row.below, Row::Below::tokens);
+    EXPECT_EQ(row.below, Row::Below::Tokens);
     EXPECT_EQ(row.belowText, "");
 
     in.signedIn = false;
-    EXPECT_EQ(Row::make(in).trailing, Row::Trailing::onOff);
+    EXPECT_EQ(Row::make(in).trailing, Row::Trailing::OnOff);
     EXPECT_FALSE(Row::make(in).wishText);
     in.ownWish = false;
     EXPECT_EQ(Row::make(in).wishText, QStringLiteral("Disabling…"));
@@ -194,7 +194,7 @@ TEST_F(AgentRowTest, SplitClaudeRow) {
     row = Row::make(in);
     EXPECT_FALSE(row.nameBadge); // the status line says it instead
     EXPECT_EQ(row.secondText, "CLI only");
-    EXPECT_EQ(row.trailing, Row::Trailing::targets);
+    EXPECT_EQ(row.trailing, Row::Trailing::Targets);
     // A target switching keeps the split row in its confirmation, and the tile pulses for it.
     in.desktopPending = true;
     row = Row::make(in);
@@ -212,7 +212,7 @@ TEST_F(AgentRowTest, SplitClaudeRow) {
     EXPECT_FALSE(Row::make(in).confirming);
     in.ownWish.reset();
     in.desktopPending.reset();
-    EXPECT_EQ(Row::make(in).trailing, Row::Trailing::question);
+    EXPECT_EQ(Row::make(in).trailing, Row::Trailing::Question);
 
     // CLI off, desktop on.
     Row::Input other = signedIn(agent("claude-code", "Claude Code", true, false));
@@ -441,16 +441,16 @@ TEST_F(RowModelTest, TheTileBeatsWhileItsAgentOrItsDesktopTargetChanges) {
     // Off the screen (the panel closed) the tile beats no more, and a change then starts no
     // beat; back on it, it beats again at once.
     auto pi = row("pi");
-    pi->setOnScreen(false);
+    pi->setShownOnScreen(false);
     pi->toggle();
     pi->confirm();
     settle();
     EXPECT_FALSE(pi->pulse()->beating());
-    pi->setOnScreen(true);
+    pi->setShownOnScreen(true);
     EXPECT_TRUE(pi->pulse()->beating());
-    pi->setOnScreen(false);
+    pi->setShownOnScreen(false);
     EXPECT_FALSE(pi->pulse()->beating());
-    pi->setOnScreen(true);
+    pi->setShownOnScreen(true);
 
     // An agent that leaves the list while it beats stops beating.
     std::vector<Harness> rows;

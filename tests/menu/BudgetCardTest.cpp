@@ -48,15 +48,15 @@ Built build(const SpendProgress& limit, const HistoryRange& range, double spent,
 }
 
 Row value(const char* label, const char* text, bool warning = false) {
-    return {Kind::value, label, text, warning, std::nullopt};
+    return {Kind::Value, label, text, warning, std::nullopt};
 }
 Row title(const char* label, const char* detail) {
-    return {Kind::title, label, detail, false, std::nullopt};
+    return {Kind::Title, label, detail, false, std::nullopt};
 }
 Row spent(const char* text, bool warning = false) {
-    return {Kind::spent, "Spent", text, warning, std::nullopt};
+    return {Kind::Spent, "Spent", text, warning, std::nullopt};
 }
-const Row separator{Kind::separator, {}, {}, false, std::nullopt};
+const Row separator{Kind::Separator, {}, {}, false, std::nullopt};
 
 TEST(BudgetCard, TheCurrentMonthAgainstItsLimit) {
     const auto [figure, card] = build(limitOf(420, 1000), HistoryRange::month(), 999, 0, at(6, 20));
@@ -108,7 +108,7 @@ TEST(BudgetCard, OtherWindowsGetAProratedTarget) {
         value("Target", "~$1,400"),
         value("Spent", "$700"),
         value("Left", "$700"),
-        {Kind::note, "The monthly limit split evenly by day", {}, false, std::nullopt},
+        {Kind::Note, "The monthly limit split evenly by day", {}, false, std::nullopt},
     };
     EXPECT_EQ(card.rows, rows);
 }
@@ -124,7 +124,7 @@ TEST(BudgetCard, OverTheLimitOrTheTargetWarns) {
     const auto target = build(limitOf(3200, 3000), HistoryRange::recent(14), 1500, 0, at(6, 20));
     EXPECT_TRUE(target.card.over);
     EXPECT_EQ(target.card.rows[2], spent("$3,200", true));
-    EXPECT_EQ(target.card.rows.back().kind, Kind::note);
+    EXPECT_EQ(target.card.rows.back().kind, Kind::Note);
     EXPECT_EQ(target.card.rows[target.card.rows.size() - 2], value("Over target", "$100", true));
 }
 

@@ -139,7 +139,7 @@ TEST_F(MenuBodyGuiTest, TheCLICardFollowsTheInstallerAndShowsARefusedTerminal) {
     };
     companion.setHooks(hooks);
     ASSERT_NO_FATAL_FAILURE(open({{"cliProblem", "outdated"}, {"cliInstall", "working"}}));
-    EXPECT_EQ(body().dump().elements.first().kind, "cliProblem");
+    EXPECT_EQ(body().dump().elements.first().kind, int(MenuBodyLayout::Kind::CLIProblem));
     EXPECT_NE(text("Installing…"), nullptr);
     EXPECT_NE(text("This takes a minute. The app checks again when it finishes."), nullptr);
     EXPECT_EQ(text("Try in Terminal"), nullptr);

@@ -215,7 +215,7 @@ TEST(MenuBodyLayout, AnAgentsOwnDesktopAppIsShownInlineOnlyAlone) {
         // The agent's own restarts never reach the named group at the bottom.
         in.shown = {Row(claude)};
         for (const Element& e : layout(in).elements)
-            EXPECT_NE(e.kind, Kind::restartGroup) << c.what;
+            EXPECT_NE(e.kind, Kind::RestartGroup) << c.what;
     }
 }
 
@@ -223,7 +223,7 @@ TEST(MenuBodyLayout, CommandQIsAbsentInThePreview) {
     Input in;
     EXPECT_TRUE(layout(in).elements.back().shortcut);
     in.isPreview = true;
-    EXPECT_EQ(layout(in).elements.back().kind, Kind::quit);
+    EXPECT_EQ(layout(in).elements.back().kind, Kind::Quit);
     EXPECT_FALSE(layout(in).elements.back().shortcut);
 }
 

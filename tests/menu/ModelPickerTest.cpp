@@ -54,19 +54,19 @@ struct ModelPickerTest : ::testing::Test {
         QStringList out;
         for (const auto& row : picker.rows()->rows()) {
             switch (row.kind) {
-            case Kind::header:
+            case Kind::Header:
                 out << "# " + row.title;
                 break;
-            case Kind::separator:
+            case Kind::Separator:
                 out << "-";
                 break;
-            case Kind::allModels:
+            case Kind::AllModels:
                 out << "== " + row.title;
                 break;
-            case Kind::provider:
+            case Kind::Provider:
                 out << "[" + row.title + "]";
                 break;
-            case Kind::model:
+            case Kind::Model:
                 out << row.modelId + (row.checked ? "*" : "");
                 break;
             }
@@ -76,14 +76,14 @@ struct ModelPickerTest : ::testing::Test {
     QStringList providers() const {
         QStringList out;
         for (const auto& row : picker.rows()->rows())
-            if (row.kind == Kind::provider)
+            if (row.kind == Kind::Provider)
                 out << row.title;
         return out;
     }
     QStringList shownIds() const {
         QStringList out;
         for (const auto& row : picker.rows()->rows())
-            if (row.kind == Kind::model)
+            if (row.kind == Kind::Model)
                 out << row.modelId;
         return out;
     }

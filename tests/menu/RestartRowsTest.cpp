@@ -65,16 +65,16 @@ TEST(RestartSessionRow, TrailingElementAndMenu) {
         const char* text;
         bool offersRestart;
     } cases[] = {
-        {"restarting wins", true, true, true, RestartSessionRow::Trailing::restarting,
+        {"restarting wins", true, true, true, RestartSessionRow::Trailing::Restarting,
          "Restarting…", false},
-        {"working", true, true, false, RestartSessionRow::Trailing::working, "Working…", false},
-        {"working, resumed by paste", true, false, false, RestartSessionRow::Trailing::working,
+        {"working", true, true, false, RestartSessionRow::Trailing::Working, "Working…", false},
+        {"working, resumed by paste", true, false, false, RestartSessionRow::Trailing::Working,
          "Working…", true},
         {"unknown, resumes itself", std::nullopt, true, false,
-         RestartSessionRow::Trailing::quitWhenDone, "Quit it when done", false},
-        {"unknown, resumed by paste", std::nullopt, false, false, RestartSessionRow::Trailing::link,
+         RestartSessionRow::Trailing::QuitWhenDone, "Quit it when done", false},
+        {"unknown, resumed by paste", std::nullopt, false, false, RestartSessionRow::Trailing::Link,
          "", true},
-        {"idle", false, true, false, RestartSessionRow::Trailing::link, "", true},
+        {"idle", false, true, false, RestartSessionRow::Trailing::Link, "", true},
     };
     for (const auto& c : cases) {
         const AgentSession s = session(7, c.busy, c.tmux);
@@ -193,11 +193,11 @@ TEST(HarnessRowGroup, InlineAppSessionsAndUnlistedAgents) {
 
     HarnessRowGroup g = HarnessRowGroup::make(claude, {stray}, {desk}, ledger);
     ASSERT_TRUE(g.inlineApp);
-    EXPECT_EQ(g.under, HarnessRowGroup::Under::nothing);
+    EXPECT_EQ(g.under, HarnessRowGroup::Under::Nothing);
     EXPECT_EQ(g.rowBottomPadding, 8);
     ledger.harnesses["claude-code"].cliRestartAt = 600;
     g = HarnessRowGroup::make(claude, {stray}, {desk}, ledger);
-    EXPECT_EQ(g.under, HarnessRowGroup::Under::inlineNote);
+    EXPECT_EQ(g.under, HarnessRowGroup::Under::InlineNote);
     EXPECT_EQ(g.rowBottomPadding, 4);
 
     // A name that differs, a second app or a session: a group under the row instead.
@@ -206,10 +206,10 @@ TEST(HarnessRowGroup, InlineAppSessionsAndUnlistedAgents) {
              {{}, {other}}, {{}, {desk, other}}, {{mine}, {desk}}}) {
         g = HarnessRowGroup::make(claude, sessions, apps, {});
         EXPECT_FALSE(g.inlineApp);
-        EXPECT_EQ(g.under, HarnessRowGroup::Under::sessions);
+        EXPECT_EQ(g.under, HarnessRowGroup::Under::Sessions);
     }
     EXPECT_EQ(HarnessRowGroup::make(claude, {stray}, {}, {}).under,
-              HarnessRowGroup::Under::nothing);
+              HarnessRowGroup::Under::Nothing);
 
     const auto unlisted = HarnessRowGroup::unlisted({claude}, {mine, stray}, {desk});
     ASSERT_EQ(unlisted.sessions.size(), 1u);

@@ -26,15 +26,15 @@ TEST(SideCardHost, TheModeNamesOneCardAndTheAgentAfterTheLastColon) {
         const char* client;
         double width;
     } cases[] = {
-        {"settings", Content::settings, "settings", 290},
-        {"range", Content::range, "range", 378},
-        {"groupby", Content::groupBy, "groupby", 150},
-        {"model:claude-code", Content::model, "claude-code", 290},
-        {"model:a:codex", Content::model, "codex", 290},
-        {"model:", Content::model, "model", 290},
-        {"", Content::none, "", 290},
-        {":::", Content::none, "", 290},
-        {"models", Content::none, "models", 290},
+        {"settings", Content::Settings, "settings", 290},
+        {"range", Content::Range, "range", 378},
+        {"groupby", Content::GroupBy, "groupby", 150},
+        {"model:claude-code", Content::Model, "claude-code", 290},
+        {"model:a:codex", Content::Model, "codex", 290},
+        {"model:", Content::Model, "model", 290},
+        {"", Content::None, "", 290},
+        {":::", Content::None, "", 290},
+        {"models", Content::None, "models", 290},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SideCardHost::content(c.mode), c.content) << c.mode;
@@ -77,13 +77,13 @@ struct SideCardsTest : ::testing::Test {
 
 TEST_F(SideCardsTest, OneCardAtATimeAndOpeningAgainCloses) {
     host.openModels("codex");
-    EXPECT_EQ(host.content(), "model");
+    EXPECT_EQ(host.content(), Content::Model);
     EXPECT_EQ(host.client(), "codex");
     // Another agent's card replaces it; the same one again closes it.
     host.openModels("opencode");
     EXPECT_EQ(host.client(), "opencode");
     host.openModels("opencode");
-    EXPECT_EQ(host.content(), "");
+    EXPECT_EQ(host.content(), Content::None);
     companion->panel().setExtensionMode(QStringLiteral("settings"));
     host.openModels("codex");
     EXPECT_EQ(host.mode(), "model:codex");
@@ -98,7 +98,7 @@ TEST_F(SideCardsTest, TheWorkloadsTabFiltersBorrowsAndSubmitsOnlyItsOwnList) {
     card.setCompanion(companion.get());
     card.setClient("codex");
     WorkloadPicker& picker = *card.workloads();
-    EXPECT_EQ(picker.state(), "list");
+    EXPECT_EQ(picker.state(), WorkloadPicker::State::List);
     EXPECT_TRUE(picker.confirmed());
     EXPECT_TRUE(picker.canCreate());
     EXPECT_EQ(titles(picker), QStringList({"Fast Coding", "Deep Review", "Team Default"}));
@@ -127,7 +127,7 @@ TEST_F(SideCardsTest, TheWorkloadsTabFiltersBorrowsAndSubmitsOnlyItsOwnList) {
     card.setSearchText("");
     card.setClient("opencode");
     nextTurn();
-    EXPECT_EQ(picker.state(), "list");
+    EXPECT_EQ(picker.state(), WorkloadPicker::State::List);
     EXPECT_FALSE(picker.confirmed());
     for (const StrategyChoice& c : picker.shown())
         EXPECT_FALSE(c.isCurrent);
@@ -146,16 +146,16 @@ TEST_F(SideCardsTest, TheListsStatesAndTheCreateCell) {
     picker.setCompanion(companion.get());
     picker.setClient("codex");
     lists({});
-    EXPECT_EQ(picker.state(), "empty");
+    EXPECT_EQ(picker.state(), WorkloadPicker::State::Empty);
     companion->workloads().setLoadingStrategies({"codex"});
-    EXPECT_EQ(picker.state(), "loading");
+    EXPECT_EQ(picker.state(), WorkloadPicker::State::Loading);
     companion->workloads().setLoadingStrategies({});
     companion->workloads().setWorkloadListErrors({{"codex", "Workloads are unavailable."}});
-    EXPECT_EQ(picker.state(), "error");
+    EXPECT_EQ(picker.state(), WorkloadPicker::State::Error);
     EXPECT_FALSE(picker.errorAbove());
     // A borrowed list shows with the agent's own error above it.
     lists({{"pi", set({workload("w1", "Fast", "m1")})}});
-    EXPECT_EQ(picker.state(), "list");
+    EXPECT_EQ(picker.state(), WorkloadPicker::State::List);
     EXPECT_TRUE(picker.errorAbove());
     // An account that requires company workloads offers no "Create a workload".
     lists({{"codex", set({workload("w1", "Fast", "m1")}, true)}});
@@ -193,7 +193,7 @@ TEST_F(SideCardsTest, TheSettingsCardShowsEditAndUseByItsRules) {
     };
     // Before the detail: a spinner, and "Use" from the list's model.
     auto fast = card("w1");
-    EXPECT_EQ(fast->state(), "loading");
+    EXPECT_EQ(fast->state(), WorkloadSettings::State::Loading);
     EXPECT_FALSE(fast->showsEdit());
     EXPECT_EQ(fast->useModel(), "m1");
     EXPECT_TRUE(fast->useEnabled());
@@ -212,14 +212,14 @@ TEST_F(SideCardsTest, TheSettingsCardShowsEditAndUseByItsRules) {
     WorkloadDetail team = detail;
     team.id = "c1";
     companion->workloads().setWorkloadDetails({{"w1", detail}, {"c1", team}});
-    EXPECT_EQ(fast->state(), "detail");
+    EXPECT_EQ(fast->state(), WorkloadSettings::State::Detail);
     EXPECT_EQ(fast->useModel(), "m9");
     EXPECT_EQ(fast->showsEdit(), detail.editableHere());
     EXPECT_FALSE(card("c1")->showsEdit());
 
     // An error without a detail shows the error.
     companion->workloads().setWorkloadErrors({{"w4", "Update the Pelm CLI."}});
-    EXPECT_EQ(card("w4")->state(), "error");
+    EXPECT_EQ(card("w4")->state(), WorkloadSettings::State::Error);
     EXPECT_EQ(card("w4")->error(), "Update the Pelm CLI.");
 
     companion->panel().setExtensionMode(QStringLiteral("model:codex"));

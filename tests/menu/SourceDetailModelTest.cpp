@@ -64,7 +64,7 @@ TEST_F(SourceDetailTest, TheRestSourceShowsTokensAndItsKeyAndNeverLoads) {
     in.staleSince = now;
     const SourceDetailModel::Content c = SourceDetailModel::content(in);
     EXPECT_FALSE(c.loading);
-    EXPECT_EQ(c.section, "models");
+    EXPECT_EQ(c.section, SourceDetailModel::Section::Models);
     EXPECT_EQ(c.modelsTitle, "Spend by model");
     EXPECT_EQ(c.window, "Last 7 days");
     EXPECT_EQ(c.windowDetail, "48.2K tokens");
@@ -74,7 +74,7 @@ TEST_F(SourceDetailTest, TheRestSourceShowsTokensAndItsKeyAndNeverLoads) {
     in.source.id = "openai";
     const SourceDetailModel::Content other = SourceDetailModel::content(in);
     EXPECT_TRUE(other.loading);
-    EXPECT_EQ(other.section, "loading");
+    EXPECT_EQ(other.section, SourceDetailModel::Section::Loading);
     EXPECT_EQ(other.windowDetail, QString("As of 6:30\u202fPM"));
     EXPECT_EQ(other.keyHint, "");
 }
@@ -85,7 +85,7 @@ TEST_F(SourceDetailTest, PartsListTheOwnPartFirstWithTheEstimateNote) {
     s.parts = {{"Reviews", 3, {{"gpt-4o", 3, {}}}}, {"Docs", 1, {}}};
     s.modelsEstimated = true;
     const SourceDetailModel::Content c = SourceDetailModel::content(input(s));
-    EXPECT_EQ(c.section, "parts");
+    EXPECT_EQ(c.section, SourceDetailModel::Section::Parts);
     EXPECT_EQ(names(c.parts), QStringList({"Your sessions", "Reviews", "Docs"}));
     EXPECT_EQ(c.parts[1].amount, "$3.00");
     EXPECT_TRUE(c.estimated);
@@ -95,7 +95,7 @@ TEST_F(SourceDetailTest, PartsListTheOwnPartFirstWithTheEstimateNote) {
     AISpend::Source idle = source("openai", 0, {{"gpt-4o", 0, {}}});
     idle.modelsEstimated = true;
     const SourceDetailModel::Content none = SourceDetailModel::content(input(idle));
-    EXPECT_EQ(none.section, "");
+    EXPECT_EQ(none.section, SourceDetailModel::Section::None);
     EXPECT_FALSE(none.estimated);
     EXPECT_FALSE(none.showsChart);
 }

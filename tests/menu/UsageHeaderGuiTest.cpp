@@ -97,7 +97,7 @@ protected:
 
 TEST_F(UsageHeaderView, DrawsTheOverLimitDetailInOrangeAndTheSavingsInTheAccent) {
     const auto header = root->property("dump").toMap().value("header").value<UsageHeaderValue>();
-    ASSERT_EQ(header.right, "budget");
+    ASSERT_EQ(header.right, int(UsageHeaderKinds::Line::Budget));
     ASSERT_TRUE(header.rightWarns);
     const QImage image = window.grabWindow();
     const QColor orange = QColor::fromRgbF(1.0f, 0.62f, 0.27f);

@@ -94,71 +94,71 @@ TEST(UsageHeader, RightFigureAndLinesOverEveryState) {
          "Tokens",
          dash,
          true,
-         {Line::placeholder, dash},
-         {Line::placeholder, dash}},
+         {Line::Placeholder, dash},
+         {Line::Placeholder, dash}},
         {"limit with its figure",
          limit,
          "Limit",
          "42%",
          false,
-         {Line::average, "Avg $5.00 / 1M"},
-         {Line::budget, "$580 left"}},
+         {Line::Average, "Avg $5.00 / 1M"},
+         {Line::Budget, "$580 left"}},
         {"over the limit",
          over,
          "Limit",
          "120%",
          false,
-         {Line::average, "Avg $5.00 / 1M"},
-         {Line::budget, "$200 over"}},
+         {Line::Average, "Avg $5.00 / 1M"},
+         {Line::Budget, "$200 over"}},
         {"limit, usage failed",
          failed,
          "Limit",
          dash,
          false,
-         {Line::dash, dash},
-         {Line::dash, dash}},
+         {Line::Dash, dash},
+         {Line::Dash, dash}},
         {"no limit, not settled",
          noLimitUnsettled,
          "Tokens",
          dash,
          true,
-         {Line::placeholder, dash},
-         {Line::placeholder, dash}},
+         {Line::Placeholder, dash},
+         {Line::Placeholder, dash}},
         {"today's balance",
          today,
          "Balance",
          "$25.50",
          false,
-         {Line::dash, dash},
-         {Line::balance, "Credits remaining"}},
+         {Line::Dash, dash},
+         {Line::Balance, "Credits remaining"}},
         {"tokens with a cache share",
          cached,
          week,
          "1.5M",
          false,
-         {Line::average, "Avg $4.67 / 1M"},
-         {Line::cacheHit, "40% cached"}},
+         {Line::Average, "Avg $4.67 / 1M"},
+         {Line::CacheHit, "40% cached"}},
         {"tokens with an average per day",
          perDay,
          week,
          "1.5M",
          false,
-         {Line::average, "Avg $4.67 / 1M"},
-         {Line::perDay, "$1.00 / day"}},
+         {Line::Average, "Avg $4.67 / 1M"},
+         {Line::PerDay, "$1.00 / day"}},
         {"one custom day has no average",
          oneDay,
          oneDay.range.tokensLabel(now, utc()),
          "1.5M",
          false,
-         {Line::average, "Avg $4.67 / 1M"},
-         {Line::dash, dash}},
+         {Line::Average, "Avg $4.67 / 1M"},
+         {Line::Dash, dash}},
         {"meaningful savings move the rate right",
          saved,
          week,
          "2M",
          false,
-         {Line::saved, "Saved $2.00"},
-         {Line::average, "Avg $5.00 / 1M"}},
+         {Line::Saved, "Saved $2.00"},
+         {Line::Average, "Avg $5.00 / 1M"}},
     };
     for (const Case& c : cases) {
         const UsageHeader h = make(c.in);
@@ -215,14 +215,14 @@ TEST(UsageHeader, WaitingFoldsTheSplitAndKeepsTheBudgetCardShut) {
     UsageHeader h = make(in);
     ASSERT_TRUE(h.split);
     EXPECT_FALSE(h.waiting);
-    EXPECT_EQ(h.chevron, UsageHeader::Chevron::expanded);
+    EXPECT_EQ(h.chevron, UsageHeader::Chevron::Expanded);
     EXPECT_TRUE(h.showsSplit);
     EXPECT_TRUE(h.budgetCardOpens(true));
     EXPECT_FALSE(h.budgetCardOpens(false));
     EXPECT_EQ(h.tooltip, "Where this cost came from");
 
     in.splitOpen = false;
-    EXPECT_EQ(make(in).chevron, UsageHeader::Chevron::collapsed);
+    EXPECT_EQ(make(in).chevron, UsageHeader::Chevron::Collapsed);
 
     for (bool Inputs::*flag : {&Inputs::spendLoading, &Inputs::headerStale}) {
         Inputs waiting = in;
@@ -230,21 +230,21 @@ TEST(UsageHeader, WaitingFoldsTheSplitAndKeepsTheBudgetCardShut) {
         waiting.*flag = true;
         const UsageHeader w = make(waiting);
         EXPECT_TRUE(w.waiting);
-        EXPECT_EQ(w.chevron, UsageHeader::Chevron::none);
+        EXPECT_EQ(w.chevron, UsageHeader::Chevron::None);
         EXPECT_FALSE(w.showsSplit);
         EXPECT_TRUE(w.figure);
         EXPECT_FALSE(w.budgetCardOpens(true));
         EXPECT_TRUE(w.spentPlaceholder);
         EXPECT_TRUE(w.rightPlaceholder);
-        EXPECT_EQ(w.right.kind, Line::placeholder);
+        EXPECT_EQ(w.right.kind, Line::Placeholder);
         // The left line does not wait for AI spend.
-        EXPECT_EQ(w.left.kind, Line::average);
+        EXPECT_EQ(w.left.kind, Line::Average);
     }
 
     // Without a split there is no chevron and no tooltip; partial coverage explains itself.
     Inputs bare = window(HistoryRange::week(), R"({"summary":{}})");
     EXPECT_FALSE(make(bare).split);
-    EXPECT_EQ(make(bare).chevron, UsageHeader::Chevron::none);
+    EXPECT_EQ(make(bare).chevron, UsageHeader::Chevron::None);
     EXPECT_EQ(make(bare).tooltip, "");
     bare.coverage = UsageHeader::Coverage::partial;
     const UsageHeader partial = make(bare);

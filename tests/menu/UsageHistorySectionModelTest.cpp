@@ -160,10 +160,10 @@ TEST_F(Section, RangePills) {
 
 TEST_F(Section, TheSpendFigureFoldsTheSplitOnlyWhenThereIsOne) {
     ASSERT_TRUE(section.header().split);
-    EXPECT_EQ(section.header().chevron, UsageHeader::Chevron::collapsed);
+    EXPECT_EQ(section.header().chevron, UsageHeader::Chevron::Collapsed);
     section.toggleSplit();
     EXPECT_TRUE(section.header().showsSplit);
-    EXPECT_EQ(section.header().chevron, UsageHeader::Chevron::expanded);
+    EXPECT_EQ(section.header().chevron, UsageHeader::Chevron::Expanded);
     EXPECT_FALSE(section.splitParts().isEmpty());
 
     // A window without a split ignores the click.
@@ -184,11 +184,11 @@ TEST_F(Section, TheHeaderReadsTheModelsLimitAndWindow) {
     EXPECT_EQ(h.rightCaption, "Limit");
     ASSERT_TRUE(h.figure);
     EXPECT_FALSE(h.figure->enforced);
-    EXPECT_EQ(h.right.kind, UsageHeader::Line::budget);
+    EXPECT_EQ(h.right.kind, UsageHeader::Line::Budget);
     const auto budget = section.budgetCard();
     ASSERT_TRUE(budget);
     EXPECT_EQ(budget->rows.front().label, "Monthly limit");
-    EXPECT_EQ(section.chartKind(), "line");
+    EXPECT_EQ(section.chartKind(), UsageHistoryChartModel::State::Line);
     EXPECT_EQ(section.chartHeight(), 162);
 }
 
@@ -245,7 +245,7 @@ TEST(SectionChart, ShowsTheWindowOfTheSection) {
     EXPECT_GE(announced, 1);
     EXPECT_EQ(chart.history().mode, UsageHistory::Mode::single);
     EXPECT_EQ(chart.range(), HistoryRange::today());
-    EXPECT_EQ(section.chartKind(), "donut");
+    EXPECT_EQ(section.chartKind(), UsageHistoryChartModel::State::Donut);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/QtPrinters.h"
 #include "workload/WorkloadEditorModel.h"
 
+#include <QMetaEnum>
 #include <gtest/gtest.h>
 
 // The strategy fields' states and actions over a preview companion whose catalogs the test sets.
@@ -57,51 +58,54 @@ protected:
 };
 
 TEST_F(WorkloadFieldsTest, TheSectionFollowsTheCatalogItNeeds) {
+    using Section = WorkloadFieldsModel::Section;
     auto& catalogs = companion->modelCatalogs();
     auto& workloads = companion->workloads();
     struct Case {
         Strategy strategy;
         std::function<void()> state;
-        QString section;
+        Section section;
         bool pending;
     } cases[] = {
-        {Strategy::Vivizavovo, [] {}, "vivizavovo", true},
+        {Strategy::Vivizavovo, [] {}, Section::Vivizavovo, true},
         {Strategy::Vivizavovo,
          [&] {
              workloads.setWorkloadErrors({{"vivizavovo", "Update the Pelm CLI."}});
          },
-         "error", false},
+         Section::Error, false},
         {Strategy::Vivizavovo,
          [&] {
              workloads.setWorkloadErrors({});
              workloads.setVivizavovoCapable(models({"cap"}));
              workloads.setVivizavovoEfficient({{"cap", models({"eff"})}});
          },
-         "vivizavovo", false},
-        {Strategy::Classifier, [] {}, "classifier", true},
+         Section::Vivizavovo, false},
+        {Strategy::Classifier, [] {}, Section::Classifier, true},
         // A failed catalog shows the error row, unless it is loading again.
-        {Strategy::ModelList, [&] { catalogs.setPickerError("codex", "No catalog."); }, "error",
-         false},
-        {Strategy::Benchmark, [&] { catalogs.setPickerError("codex", "No catalog."); }, "benchmark",
-         false},
+        {Strategy::ModelList, [&] { catalogs.setPickerError("codex", "No catalog."); },
+         Section::Error, false},
+        {Strategy::Benchmark, [&] { catalogs.setPickerError("codex", "No catalog."); },
+         Section::Benchmark, false},
         {Strategy::ModelList,
          [&] {
              catalogs.preset({{"codex", models({"a"})}});
          },
-         "model_list", false},
+         Section::ModelList, false},
     };
     for (const Case& c : cases) {
         c.state();
         open(c.strategy);
-        EXPECT_EQ(fields.section(), c.section) << c.section.toStdString();
-        EXPECT_EQ(fields.modelsPending(), c.pending) << c.section.toStdString();
+        EXPECT_EQ(fields.section(), c.section)
+            << QMetaEnum::fromType<Section>().valueToKey(int(c.section));
+        EXPECT_EQ(fields.modelsPending(), c.pending)
+            << QMetaEnum::fromType<Section>().valueToKey(int(c.section));
     }
     catalogs.setPickerError("codex", std::nullopt);
     catalogs.preset({});
     open(Strategy::Classifier);
     catalogs.setPickerError("codex", "No catalog.");
     EXPECT_EQ(fields.modelsNote(), "No catalog.");
-    EXPECT_EQ(fields.section(), "error");
+    EXPECT_EQ(fields.section(), Section::Error);
 }
 
 TEST_F(WorkloadFieldsTest, ClassifierCardsAddPickAndRemove) {
@@ -143,7 +147,7 @@ TEST_F(WorkloadFieldsTest, ClassifierCardsAddPickAndRemove) {
 TEST_F(WorkloadFieldsTest, BenchmarkWeightsStayInStepsOfFiveSummingToAHundred) {
     offerBenchmarks(4, {"a", "b", "c", "d"});
     open(Strategy::Benchmark);
-    EXPECT_EQ(fields.benchmarkState(), "ready");
+    EXPECT_EQ(fields.benchmarkState(), WorkloadFieldsModel::BenchmarkState::Ready);
     EXPECT_EQ(fields.benchmarkAdd().placeholder, "Choose a benchmark");
     fields.addBenchmark("a");
     EXPECT_EQ(weights(), (std::vector<int>{100}));
@@ -182,9 +186,9 @@ TEST_F(WorkloadFieldsTest, BenchmarkWeightsStayInStepsOfFiveSummingToAHundred) {
 
 TEST_F(WorkloadFieldsTest, BenchmarkRowsNamesLimitsAndLoadStates) {
     open(Strategy::Benchmark);
-    EXPECT_EQ(fields.benchmarkState(), "loading");
+    EXPECT_EQ(fields.benchmarkState(), WorkloadFieldsModel::BenchmarkState::Loading);
     companion->workloads().setWorkloadErrors({{"benchmarks", "Update the Pelm CLI."}});
-    EXPECT_EQ(fields.benchmarkState(), "failed");
+    EXPECT_EQ(fields.benchmarkState(), WorkloadFieldsModel::BenchmarkState::Failed);
     EXPECT_EQ(fields.benchmarkError(), "Update the Pelm CLI.");
 
     // More selections than weights of 5 can share stop at 20.

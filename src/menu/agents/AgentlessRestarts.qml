@@ -15,10 +15,10 @@ Item {
     }
 
     width: parent ? parent.width : 278
-    implicitHeight: unlistedRules.under === 2 ? unlisted.implicitHeight - 4 : 0
+    implicitHeight: unlistedRules.under === HarnessRowGroupKinds.Sessions ? unlisted.implicitHeight - 4 : 0
     HarnessRestartSessions {
         id: unlisted
-        visible: unlistedRules.under === 2
+        visible: unlistedRules.under === HarnessRowGroupKinds.Sessions
         width: others.width - 42
         companion: others.companion
         rules: unlistedRules

@@ -40,7 +40,7 @@ CleanHarnessRow CleanHarnessRow::make(const Input& in) {
     const QString spendText = Wire::money(in.spend);
     row.secondPadded = true;
     if (row.confirming) {
-        row.secondLine = SecondLine::status;
+        row.secondLine = SecondLine::Status;
         if (row.split)
             row.secondText = h.connected && desktopOn ? onOff(true)
                              : h.connected            ? QStringLiteral("CLI only")
@@ -49,13 +49,13 @@ CleanHarnessRow CleanHarnessRow::make(const Input& in) {
         else
             row.secondText = onOff(h.connected);
     } else if (h.connected && h.supportsModel()) {
-        row.secondLine = SecondLine::model;
+        row.secondLine = SecondLine::Model;
         row.secondText = in.modelName;
         row.modelTooltip = in.routingName
                                ? "Corvane uses " + *in.routingName + " for this harness's requests."
                                : in.modelHelp;
     } else if (h.connected) {
-        row.secondLine = SecondLine::routing;
+        row.secondLine = SecondLine::Routing;
         row.secondText = in.routingName.value_or(onOff(true));
     } else if (desktopOn) {
         row.secondText = onOff(true);
@@ -67,9 +67,9 @@ CleanHarnessRow CleanHarnessRow::make(const Input& in) {
     if (in.ownWish)
         row.wishText = wishLabel(*in.ownWish);
     if (row.confirming && row.split) {
-        row.trailing = Trailing::targets;
+        row.trailing = Trailing::Targets;
     } else if (row.confirming) {
-        row.trailing = Trailing::question;
+        row.trailing = Trailing::Question;
         row.question =
             h.connected ? QStringLiteral("Disable Corvane?") : QStringLiteral("Enable Corvane?");
         row.checkLabel = (h.connected ? QStringLiteral("Disable Corvane in ")
@@ -79,24 +79,24 @@ CleanHarnessRow CleanHarnessRow::make(const Input& in) {
         row.checkHighlighted = !h.connected;
         row.cancelHighlighted = h.connected;
     } else if (!in.signedIn) {
-        row.trailing = Trailing::onOff;
+        row.trailing = Trailing::OnOff;
     } else {
-        row.trailing = Trailing::spend;
+        row.trailing = Trailing::Spend;
         row.spendText = in.loading ? QStringLiteral("$0.00")
                         : in.spend ? spendText
                                    : QStringLiteral("—");
         row.spendLabel = in.loading ? QStringLiteral("Loading spend") : row.spendText;
         if (in.ownWish) {
-            row.below = Below::wish;
+            row.below = Below::Wish;
             row.belowText = *row.wishText;
         } else if (!in.loading) {
-            row.below = Below::tokens;
+            row.below = Below::Tokens;
             row.belowText = in.tokens.value_or(QString());
         } else {
-            row.below = Below::loadingBar;
+            row.below = Below::LoadingBar;
         }
     }
-    if (row.secondLine == SecondLine::model)
+    if (row.secondLine == SecondLine::Model)
         row.modelWidth = RowLayout::pillWidth(
             in.modelName, in.spend ? spendText : QStringLiteral("$0.00"), row.belowText);
     return row;

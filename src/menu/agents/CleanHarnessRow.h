@@ -2,8 +2,22 @@
 
 #include "cli/Harness.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
+
+// The row's choices, named for its view to compare.
+namespace CleanHarnessRowKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum class SecondLine { Status, Model, Routing, Plain };
+Q_ENUM_NS(SecondLine)
+enum class Trailing { Targets, Question, OnOff, Spend };
+Q_ENUM_NS(Trailing)
+enum class Below { Wish, Tokens, LoadingBar };
+Q_ENUM_NS(Below)
+} // namespace CleanHarnessRowKinds
 
 // The rules of one agent's row in the panel: its switch with the inline confirmation (two targets
 // for the Claude row while the desktop app's entry exists), its second line, its trailing area
@@ -28,10 +42,10 @@ struct CleanHarnessRow {
         bool hasInlineRestart = false;
     };
 
-    enum class SecondLine { status, model, routing, plain };
-    enum class Trailing { targets, question, onOff, spend };
+    using SecondLine = CleanHarnessRowKinds::SecondLine;
+    using Trailing = CleanHarnessRowKinds::Trailing;
     // What stands under the spend figure.
-    enum class Below { wish, tokens, loadingBar };
+    using Below = CleanHarnessRowKinds::Below;
 
     // One row stands for the CLI and the desktop app.
     bool split = false;
@@ -54,7 +68,7 @@ struct CleanHarnessRow {
     std::optional<QString> nameBadge;
     bool showsInlineRestart = false;
 
-    SecondLine secondLine = SecondLine::plain;
+    SecondLine secondLine = SecondLine::Plain;
     QString secondText;
     // Padded 2 above and below (every second line but the plain off / not-installed text).
     bool secondPadded = false;
@@ -62,7 +76,7 @@ struct CleanHarnessRow {
     double modelWidth = 0;
     QString modelTooltip;
 
-    Trailing trailing = Trailing::onOff;
+    Trailing trailing = Trailing::OnOff;
     QString question;
     QString checkLabel;
     bool checkHighlighted = false;
@@ -72,7 +86,7 @@ struct CleanHarnessRow {
     // Signed in: the figure (invisible under a bar while loading) and what stands below it.
     QString spendText;
     QString spendLabel;
-    Below below = Below::tokens;
+    Below below = Below::Tokens;
     QString belowText;
 
     static CleanHarnessRow make(const Input& input);

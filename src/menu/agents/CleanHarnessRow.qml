@@ -25,7 +25,7 @@ Item {
         companion: root.companion
         harness: root.harness
         inlineRestartApp: root.inlineRestartApp
-        onScreen: root.Window.window !== null && root.Window.window.visible
+        shownOnScreen: root.Window.window !== null && root.Window.window.visible
     }
 
     visible: row.known
@@ -155,19 +155,19 @@ Item {
                                         : modelButton.implicitHeight + 4
             PlainText {
                 id: secondLabel
-                visible: row.view.secondLine !== 1
+                visible: row.view.secondLine !== CleanHarnessRowKinds.Model
                 y: row.view.secondPadded ? 2 : 0
                 width: Math.min(implicitWidth, second.width)
                 text: row.view.secondText
                 font.pixelSize: Metrics.captionSize
                 color: root.muted
-                elide: row.view.secondLine === 0 ? Text.ElideNone : Text.ElideRight
+                elide: row.view.secondLine === CleanHarnessRowKinds.Status ? Text.ElideNone : Text.ElideRight
                 opacity: 1
             }
             HoverButton {
                 id: modelButton
                 objectName: "modelButton"
-                visible: row.view.secondLine === 1
+                visible: row.view.secondLine === CleanHarnessRowKinds.Model
                 y: 2
                 horizontalInset: 0
                 hoverExpansion: 6
@@ -199,7 +199,7 @@ Item {
     Item {
         id: trailing
         // How far the area reaches left of its place (the question reaches into the spacer).
-        readonly property real reach: row.view.trailing === 1 ? 14 : 0
+        readonly property real reach: row.view.trailing === CleanHarnessRowKinds.Question ? 14 : 0
         readonly property Item shown: [targets, question, onOff, spend][row.view.trailing]
         x: root.width - 6 - width
         anchors.verticalCenter: parent.verticalCenter
@@ -209,7 +209,7 @@ Item {
         Column {
             id: targets
             anchors.right: parent.right
-            visible: row.view.trailing === 0
+            visible: row.view.trailing === CleanHarnessRowKinds.Targets
             spacing: 5
             Repeater {
                 model: row.view.targets
@@ -225,7 +225,7 @@ Item {
         Row {
             id: question
             anchors.right: parent.right
-            visible: row.view.trailing === 1
+            visible: row.view.trailing === CleanHarnessRowKinds.Question
             spacing: Metrics.tightSpacing
             Rectangle {
                 width: questionText.implicitWidth + 14
@@ -259,7 +259,7 @@ Item {
         Item {
             id: onOff
             anchors.right: parent.right
-            visible: row.view.trailing === 2
+            visible: row.view.trailing === CleanHarnessRowKinds.OnOff
             implicitWidth: row.view.wishText !== "" ? signedOutWish.implicitWidth
                                                               : onOffRow.implicitWidth
             implicitHeight: Math.max(signedOutWish.implicitHeight, onOffRow.implicitHeight)
@@ -294,7 +294,7 @@ Item {
         Column {
             id: spend
             anchors.right: parent.right
-            visible: row.view.trailing === 3
+            visible: row.view.trailing === CleanHarnessRowKinds.Spend
             spacing: Metrics.textSpacing
             Item {
                 anchors.right: parent.right
@@ -324,14 +324,14 @@ Item {
             }
             PlainText {
                 anchors.right: parent.right
-                visible: row.view.below !== 2
+                visible: row.view.below !== CleanHarnessRowKinds.LoadingBar
                 text: row.view.belowText
                 font.pixelSize: Metrics.captionSize
-                color: row.view.below === 0 ? root.accent : root.muted
+                color: row.view.below === CleanHarnessRowKinds.Wish ? root.accent : root.muted
             }
             LoadingBarItem {
                 anchors.right: parent.right
-                visible: row.view.below === 2
+                visible: row.view.below === CleanHarnessRowKinds.LoadingBar
                 width: 52
                 height: 7
             }
@@ -345,7 +345,7 @@ Item {
     }
     SnappyPopover {
         anchors.fill: parent
-        isPresented: sideCard.content === "model" && sideCard.client === root.harness
+        isPresented: sideCard.content === SideCardHost.Model && sideCard.client === root.harness
         beside: true
         interactive: true
         leading: true

@@ -62,16 +62,16 @@ void CleanHarnessRowModel::setInlineRestartApp(const QString& id) {
 }
 
 // Off the screen the tile stops where it is; back on it, it starts from the row's state at once.
-void CleanHarnessRowModel::setOnScreen(bool on) {
-    if (on == onScreen_)
+void CleanHarnessRowModel::setShownOnScreen(bool on) {
+    if (on == shownOnScreen_)
         return;
-    onScreen_ = on;
+    shownOnScreen_ = on;
     if (!on) {
         pulse_.stop();
         shown_ = false;
     }
     invalidate();
-    emit onScreenChanged();
+    emit shownOnScreenChanged();
 }
 
 void CleanHarnessRowModel::rebuild(const CompanionWatch* c) {
@@ -173,7 +173,7 @@ void CleanHarnessRowModel::build() {
     view_.below = int(row_.below);
     view_.belowText = row_.belowText;
     view_.loading = in.loading;
-    if (row_.trailing == CleanHarnessRow::Trailing::targets)
+    if (row_.trailing == CleanHarnessRow::Trailing::Targets)
         view_.targets = {target("Claude CLI", h, in.ownWish),
                          target("Claude Desktop", *in.desktop, in.desktopPending)};
 
@@ -182,7 +182,7 @@ void CleanHarnessRowModel::build() {
     const PulseInputs inputs{in.ownWish, in.desktopPending, h.connected,
                              in.desktop ? std::optional<bool>(in.desktop->connected)
                                         : std::nullopt};
-    if (onScreen_) {
+    if (shownOnScreen_) {
         if (!shown_)
             pulse_.update(row_.pulseWish, row_.enabled, false);
         else if (inputs != pulseInputs_)

@@ -21,7 +21,8 @@ class CleanHarnessRowModel : public CompanionViewModel {
     Q_PROPERTY(
         QString inlineRestartApp READ inlineRestartApp WRITE setInlineRestartApp NOTIFY viewChanged)
     // The row is on a shown panel; its tile beats only there, and is shown afresh each time.
-    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
+    Q_PROPERTY(
+        bool shownOnScreen READ shownOnScreen WRITE setShownOnScreen NOTIFY shownOnScreenChanged)
     Q_PROPERTY(HarnessHover* hover READ hover CONSTANT)
     Q_PROPERTY(HarnessIconPulse* pulse READ pulse CONSTANT)
     Q_PROPERTY(CleanHarnessRowValue view READ view NOTIFY viewChanged)
@@ -37,8 +38,8 @@ public:
     void setHarness(const QString& id);
     const QString& inlineRestartApp() const { return inlineApp_; }
     void setInlineRestartApp(const QString& id);
-    bool onScreen() const { return onScreen_; }
-    void setOnScreen(bool on);
+    bool shownOnScreen() const { return shownOnScreen_; }
+    void setShownOnScreen(bool on);
     HarnessHover* hover() { return &hover_; }
     HarnessIconPulse* pulse() { return &pulse_; }
 
@@ -64,7 +65,7 @@ public:
     Q_INVOKABLE void cardDismissed();
 
 signals:
-    void onScreenChanged();
+    void shownOnScreenChanged();
     void hoverViewChanged();
 
 protected:
@@ -84,7 +85,7 @@ private:
     bool dirty_ = true;
     // Lit by the keyboard's focus on the tile, not by the pointer.
     bool litByFocus_ = false;
-    bool onScreen_ = true;
+    bool shownOnScreen_ = true;
     bool shown_ = false;
     std::optional<Harness> record_;
     CleanHarnessRow row_;

@@ -19,9 +19,9 @@ HarnessRowGroup HarnessRowGroup::make(const Harness& harness,
     group.pendingUpdate =
         ledger.pendingUpdate(harness.harness, group.sessions, group.apps).has_value();
     if (group.inlineApp)
-        group.under = group.pendingUpdate ? Under::inlineNote : Under::nothing;
+        group.under = group.pendingUpdate ? Under::InlineNote : Under::Nothing;
     else if (!group.sessions.empty() || !group.apps.empty())
-        group.under = Under::sessions;
+        group.under = Under::Sessions;
     group.rowBottomPadding = group.inlineApp && group.pendingUpdate ? 4 : 8;
     return group;
 }

@@ -5,20 +5,30 @@
 #include "sessions/RestartCheck.h"
 #include "sessions/SettingsChanges.h"
 
+#include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
+
+// The group's choices, named for its view to compare.
+namespace HarnessRowGroupKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum class Under { Nothing, InlineNote, Sessions };
+Q_ENUM_NS(Under)
+} // namespace HarnessRowGroupKinds
 
 // What stands with one agent's row in the panel: its sessions and desktop apps waiting for a
 // restart, the one app shown inline in the row instead of a group, and whether the CLI changed
 // the agent's connection settings after one of them started.
 struct HarnessRowGroup {
-    enum class Under { nothing, inlineNote, sessions };
+    using Under = HarnessRowGroupKinds::Under;
 
     std::vector<AgentSession> sessions;
     std::vector<DesktopAppRestart> apps;
     std::optional<DesktopAppRestart> inlineApp;
     bool pendingUpdate = false;
-    Under under = Under::nothing;
+    Under under = Under::Nothing;
     // Below the agent's row itself.
     double rowBottomPadding = 8;
 

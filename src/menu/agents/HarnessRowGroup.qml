@@ -37,7 +37,7 @@ Column {
     }
     // With the inline app: the dotted note that the connection settings changed.
     Item {
-        visible: groupRules.under === 1
+        visible: groupRules.under === HarnessRowGroupKinds.InlineNote
         width: group.width
         height: visible ? inlineNote.height + 7 : 0
         Row {
@@ -60,7 +60,7 @@ Column {
         }
     }
     Item {
-        visible: groupRules.under === 2 && groupRules.view.pendingUpdate
+        visible: groupRules.under === HarnessRowGroupKinds.Sessions && groupRules.view.pendingUpdate
         width: group.width
         height: visible ? updatedText.implicitHeight + 4 : 0
         PlainText {
@@ -72,7 +72,7 @@ Column {
         }
     }
     Item {
-        visible: groupRules.under === 2
+        visible: groupRules.under === HarnessRowGroupKinds.Sessions
         width: group.width
         height: visible ? sessions.implicitHeight - 4 + 8 : 0
         HarnessRestartSessions {

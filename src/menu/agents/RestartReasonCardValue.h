@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menu/agents/RestartReasonCard.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -16,5 +18,8 @@ struct RestartReasonCardValue {
 
 public:
     QString title, when, reason, effect;
+    static RestartReasonCardValue of(const RestartReasonCard& card) {
+        return {RestartReasonCard::title, card.when, card.reason, card.effect};
+    }
     bool operator==(const RestartReasonCardValue&) const = default;
 };

@@ -13,17 +13,17 @@ RestartSessionRow RestartSessionRow::make(const AgentSession& s, bool named,
     const bool restarting = context.restarting.count(id) > 0;
     row.confirming = context.confirming == id;
     if (restarting) {
-        row.trailing = Trailing::restarting;
+        row.trailing = Trailing::Restarting;
         row.trailingText = QStringLiteral("Restarting…");
     } else if (s.busy == true) {
-        row.trailing = Trailing::working;
+        row.trailing = Trailing::Working;
         row.trailingText = QStringLiteral("Working…");
     } else if (!s.busy && s.resumesOnItsOwn()) {
-        row.trailing = Trailing::quitWhenDone;
+        row.trailing = Trailing::QuitWhenDone;
         row.trailingText = QStringLiteral("Quit it when done");
         row.trailingHint = s.unknownStateHelp();
     } else {
-        row.trailing = Trailing::link;
+        row.trailing = Trailing::Link;
     }
     row.linkTitle = row.confirming ? QStringLiteral("Confirm restart") : QStringLiteral("Restart");
     row.linkHint = row.reason + " " + s.restartEffect();

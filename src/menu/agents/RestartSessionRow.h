@@ -4,15 +4,25 @@
 #include "sessions/SettingsChanges.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <set>
+
+// The row's choices, named for its view to compare.
+namespace RestartSessionRowKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum class Trailing { Restarting, Working, QuitWhenDone, Link };
+Q_ENUM_NS(Trailing)
+} // namespace RestartSessionRowKinds
 
 // One running session that started before its agent's settings changed: its terminal and
 // folder, what stands at its end (a two-click restart link, or why there is none) and its
 // right-click menu.
 struct RestartSessionRow {
-    enum class Trailing { restarting, working, quitWhenDone, link };
+    using Trailing = RestartSessionRowKinds::Trailing;
 
     // The agent's name (when named) and the terminal, joined by " · ".
     QString label;
@@ -20,7 +30,7 @@ struct RestartSessionRow {
     QString folder;
     // Why: "Started before … (…)."
     QString reason;
-    Trailing trailing = Trailing::link;
+    Trailing trailing = Trailing::Link;
     // The text of every trailing element but the link.
     QString trailingText;
     QString trailingHint;

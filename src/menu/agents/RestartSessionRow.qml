@@ -56,12 +56,12 @@ Item {
     Item {
         id: end
         x: row.width - width
-        width: rules.view.trailing === 3 ? link.implicitWidth : note.implicitWidth
+        width: rules.view.trailing === RestartSessionRowKinds.Link ? link.implicitWidth : note.implicitWidth
         height: 20
         PlainText {
             id: note
             anchors.verticalCenter: parent.verticalCenter
-            visible: rules.view.trailing !== 3
+            visible: rules.view.trailing !== RestartSessionRowKinds.Link
             text: rules.view.trailingText
             font.pixelSize: Metrics.captionSize
             color: row.muted
@@ -71,7 +71,7 @@ Item {
             id: link
             objectName: "restartLink"
             anchors.verticalCenter: parent.verticalCenter
-            visible: rules.view.trailing === 3
+            visible: rules.view.trailing === RestartSessionRowKinds.Link
             title: rules.view.linkTitle
             icon: "arrow.clockwise"
             filled: rules.view.confirming

@@ -41,15 +41,15 @@ Column {
         // Each line makes only what its kind shows.
         delegate: Loader {
             id: line
-            required property string kind
+            required property int kind
             required property string title
             required property string modelId
             required property bool checked
             width: ListView.view ? ListView.view.width : 0
-            sourceComponent: kind === "header" ? header
-                           : kind === "separator" ? separator
-                           : kind === "allModels" ? allModels
-                           : kind === "provider" ? provider
+            sourceComponent: kind === ModelPickerRows.Header ? header
+                           : kind === ModelPickerRows.Separator ? separator
+                           : kind === ModelPickerRows.AllModels ? allModels
+                           : kind === ModelPickerRows.Provider ? provider
                            : modelRow
             Component {
                 id: header

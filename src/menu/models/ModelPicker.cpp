@@ -14,9 +14,9 @@ void appendGroups(std::vector<ModelPickerRows::Row>& rows,
                   const std::vector<ModelProvider::Group>& groups,
                   const std::optional<QString>& marked) {
     for (const ModelProvider::Group& group : groups) {
-        rows.push_back({Kind::provider, group.provider, {}, false});
+        rows.push_back({Kind::Provider, group.provider, {}, false});
         for (const ModelChoice& model : group.models)
-            rows.push_back({Kind::model, model.name, model.id, marked == model.id});
+            rows.push_back({Kind::Model, model.name, model.id, marked == model.id});
     }
 }
 
@@ -123,11 +123,11 @@ void ModelPicker::rebuild(const CompanionWatch* companion) {
         const QString header = search.trimmed().isEmpty()
                                    ? QStringLiteral("Ordered by ") + sortRaw().toLower()
                                    : QStringLiteral("Best matches by provider");
-        rows.push_back({Kind::header, header, {}, false});
-        rows.push_back({Kind::separator, {}, {}, false});
+        rows.push_back({Kind::Header, header, {}, false});
+        rows.push_back({Kind::Separator, {}, {}, false});
         appendGroups(rows, parts_->latest, marked);
         if (!parts_->rest.empty()) {
-            rows.push_back({Kind::allModels, QStringLiteral("All models"), {}, false});
+            rows.push_back({Kind::AllModels, QStringLiteral("All models"), {}, false});
             appendGroups(rows, parts_->rest, marked);
         }
     }

@@ -21,7 +21,7 @@ QVariant ModelPickerRows::data(const QModelIndex& index, int role) const {
     const Row& row = rows_[std::size_t(index.row())];
     switch (role) {
     case kindRole:
-        return kindName(row.kind);
+        return int(row.kind);
     case titleRole:
         return row.title;
     case modelIdRole:
@@ -38,20 +38,4 @@ QHash<int, QByteArray> ModelPickerRows::roleNames() const {
             {titleRole, "title"},
             {modelIdRole, "modelId"},
             {checkedRole, "checked"}};
-}
-
-QString ModelPickerRows::kindName(Kind kind) {
-    switch (kind) {
-    case Kind::header:
-        return QStringLiteral("header");
-    case Kind::separator:
-        return QStringLiteral("separator");
-    case Kind::allModels:
-        return QStringLiteral("allModels");
-    case Kind::provider:
-        return QStringLiteral("provider");
-    case Kind::model:
-        return QStringLiteral("model");
-    }
-    return {};
 }

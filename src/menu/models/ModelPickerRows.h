@@ -15,7 +15,8 @@ class ModelPickerRows : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum class Kind { header, separator, allModels, provider, model };
+    enum class Kind { Header, Separator, AllModels, Provider, Model };
+    Q_ENUM(Kind)
     struct Row {
         Kind kind;
         QString title;
@@ -34,8 +35,6 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-    static QString kindName(Kind kind);
 
 signals:
     void countChanged();

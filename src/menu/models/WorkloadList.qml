@@ -33,7 +33,7 @@ Column {
         }
     }
     SelectorResults {
-        visible: tab.picker.state === "list"
+        visible: tab.picker.state === WorkloadPicker.List
         width: tab.width
         maxHeight: 340
         Column {
@@ -59,7 +59,7 @@ Column {
         }
     }
     PickerPlaceholder {
-        visible: tab.picker.state === "loading"
+        visible: tab.picker.state === WorkloadPicker.Loading
         width: tab.width
         ActivityIndicator {
             width: 16
@@ -67,7 +67,7 @@ Column {
         }
     }
     PickerPlaceholder {
-        visible: tab.picker.state === "error"
+        visible: tab.picker.state === WorkloadPicker.Error
         width: tab.width
         Column {
             spacing: Metrics.itemSpacing
@@ -88,7 +88,7 @@ Column {
         }
     }
     PickerPlaceholder {
-        visible: tab.picker.state === "empty"
+        visible: tab.picker.state === WorkloadPicker.Empty
         width: tab.width
         text: "No workloads yet."
     }

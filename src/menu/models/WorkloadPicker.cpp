@@ -20,12 +20,12 @@ void WorkloadPicker::setClient(const QString& client) {
     emit clientChanged();
 }
 
-QString WorkloadPicker::state() const {
+WorkloadPicker::State WorkloadPicker::state() const {
     if (hasSet_)
-        return QStringLiteral("list");
+        return State::List;
     if (model() && model()->workloads().loadingStrategies().count(client_))
-        return QStringLiteral("loading");
-    return error().isEmpty() ? QStringLiteral("empty") : QStringLiteral("error");
+        return State::Loading;
+    return error().isEmpty() ? State::Empty : State::Error;
 }
 
 QString WorkloadPicker::error() const {

@@ -18,8 +18,7 @@ class WorkloadPicker : public CompanionViewModel {
     QML_ELEMENT
     Q_PROPERTY(QString client READ client WRITE setClient NOTIFY clientChanged)
     Q_PROPERTY(KeyedListModel* rows READ rows CONSTANT)
-    // "list", "loading", "error" or "empty".
-    Q_PROPERTY(QString state READ state NOTIFY viewChanged)
+    Q_PROPERTY(State state READ state NOTIFY viewChanged)
     Q_PROPERTY(bool confirmed READ confirmed NOTIFY viewChanged)
     Q_PROPERTY(QString error READ error NOTIFY viewChanged)
     // The agent's own load failed while another agent's list is shown.
@@ -27,6 +26,9 @@ class WorkloadPicker : public CompanionViewModel {
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY viewChanged)
 
 public:
+    enum class State { List, Loading, Error, Empty };
+    Q_ENUM(State)
+
     explicit WorkloadPicker(QObject* parent = nullptr);
 
     const QString& client() const { return client_; }
@@ -34,7 +36,7 @@ public:
     KeyedListModel* rows() { return &rows_; }
     const KeyedListModel* rows() const { return &rows_; }
 
-    QString state() const;
+    State state() const;
     bool confirmed() const { return confirmed_; }
     QString error() const;
     bool errorAbove() const { return hasSet_ && !confirmed_ && !error().isEmpty(); }

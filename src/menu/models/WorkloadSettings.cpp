@@ -47,10 +47,10 @@ const WorkloadDetail* WorkloadSettings::detail() const {
     return it == details.end() ? nullptr : &it->second;
 }
 
-QString WorkloadSettings::state() const {
+WorkloadSettings::State WorkloadSettings::state() const {
     if (detail())
-        return QStringLiteral("detail");
-    return error().isEmpty() ? QStringLiteral("loading") : QStringLiteral("error");
+        return State::Detail;
+    return error().isEmpty() ? State::Loading : State::Error;
 }
 
 QString WorkloadSettings::strategyLabel() const {

@@ -20,8 +20,7 @@ class WorkloadSettings : public CompanionViewModel {
     Q_PROPERTY(QString client READ client WRITE setClient NOTIFY viewChanged)
     Q_PROPERTY(QString choiceId READ choiceId WRITE setChoiceId NOTIFY viewChanged)
     Q_PROPERTY(bool confirmed READ confirmed WRITE setConfirmed NOTIFY viewChanged)
-    // "detail", "error" or "loading".
-    Q_PROPERTY(QString state READ state NOTIFY viewChanged)
+    Q_PROPERTY(State state READ state NOTIFY viewChanged)
     Q_PROPERTY(QString strategyLabel READ strategyLabel NOTIFY viewChanged)
     Q_PROPERTY(QString slug READ slug NOTIFY viewChanged)
     // In display order.
@@ -33,6 +32,9 @@ class WorkloadSettings : public CompanionViewModel {
     Q_PROPERTY(bool useEnabled READ useEnabled NOTIFY viewChanged)
 
 public:
+    enum class State { Detail, Error, Loading };
+    Q_ENUM(State)
+
     using CompanionViewModel::CompanionViewModel;
 
     const QString& client() const { return client_; }
@@ -42,7 +44,7 @@ public:
     bool confirmed() const { return confirmed_; }
     void setConfirmed(bool confirmed);
 
-    QString state() const;
+    State state() const;
     QString strategyLabel() const;
     QString slug() const;
     QList<WorkloadSettingValue> settings() const;

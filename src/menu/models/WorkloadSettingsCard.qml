@@ -27,7 +27,7 @@ Rectangle {
         width: card.width - 20
 
         Item {
-            visible: rules.state === "detail"
+            visible: rules.state === WorkloadSettings.Detail
             width: column.width
             height: strategy.implicitHeight + 4
             PlainText {
@@ -52,7 +52,7 @@ Rectangle {
             }
         }
         Repeater {
-            model: rules.state === "detail" ? rules.settings : []
+            model: rules.state === WorkloadSettings.Detail ? rules.settings : []
             Row {
                 required property workloadSettingValue modelData
                 height: 20
@@ -74,7 +74,7 @@ Rectangle {
             }
         }
         Item {
-            visible: rules.state === "detail" && rules.tags.length > 0
+            visible: rules.state === WorkloadSettings.Detail && rules.tags.length > 0
             width: column.width
             height: 7 + 18
             Row {
@@ -101,7 +101,7 @@ Rectangle {
             }
         }
         Item {
-            visible: rules.state === "error"
+            visible: rules.state === WorkloadSettings.Error
             width: column.width
             height: Math.max(errorText.implicitHeight, retry.height) + 8
             PlainText {
@@ -122,7 +122,7 @@ Rectangle {
             }
         }
         Item {
-            visible: rules.state === "loading"
+            visible: rules.state === WorkloadSettings.Loading
             width: column.width
             height: 44
             ActivityIndicator {

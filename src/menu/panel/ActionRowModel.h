@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Metrics.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -50,7 +52,7 @@ public:
     bool showsSpinner() const { return endItem() == EndItem::spinner; }
     bool showsTrailing() const { return endItem() == EndItem::trailing; }
     bool baselineAligned() const { return !subtitle_.isEmpty(); }
-    double fontSize() const { return compact_ ? 11 : 13; }
+    double fontSize() const { return compact_ ? Metrics::detailSize() : Metrics::bodySize(); }
     double verticalPadding() const;
     double hoverExpansion() const { return wideHover_ ? 9 : 0; }
 

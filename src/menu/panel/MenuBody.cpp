@@ -49,7 +49,7 @@ MenuBodyElementInfoValue info(const Element& e) {
     if (e.row)
         d.row = e.row->id();
     switch (e.kind) {
-    case Kind::harness: {
+    case Kind::Harness: {
         const MenuBodyLayout::AgentGroup& g = e.group;
         d.harness = e.row->harness()->harness;
         d.sessions = sessionIDs(g.sessions);
@@ -63,11 +63,11 @@ MenuBodyElementInfoValue info(const Element& e) {
         d.restartRows = g.restartRows;
         break;
     }
-    case Kind::otherHarnesses:
+    case Kind::OtherHarnesses:
         for (const auto& row : e.folded)
             d.rows << row.id();
         break;
-    case Kind::restartGroup:
+    case Kind::RestartGroup:
         d.sessions = sessionIDs(e.sessions);
         d.apps = appIDs(e.apps);
         break;
@@ -193,8 +193,9 @@ void MenuBody::refresh() {
     rows.reserve(column_.elements.size());
     dump_ = {column_.top, {}};
     for (const Element& e : column_.elements) {
-        MenuBodyElementValue v{e.key,   MenuBodyLayout::name(e.kind), e.top,      e.bottom, e.text,
-                               e.count, problemName(e.problem),       e.shortcut, info(e)};
+        MenuBodyElementValue v{
+            e.key,      int(e.kind), e.top, e.bottom, e.text, e.count, problemName(e.problem),
+            e.shortcut, info(e)};
         rows.push_back({e.key,
                         {{"kind", v.kind},
                          {"above", v.above},

@@ -11,8 +11,9 @@ struct MenuBodyElementValue {
     Q_GADGET
     QML_VALUE_TYPE(menuBodyElementValue)
     Q_PROPERTY(QString key MEMBER key)
-    // MenuBodyLayout::name of its kind.
-    Q_PROPERTY(QString kind MEMBER kind)
+    // A MenuBodyLayout.Kind, as an int: QML's compiled bindings read a value type's enum
+    // properties only so.
+    Q_PROPERTY(int kind MEMBER kind)
     Q_PROPERTY(double above MEMBER above)
     Q_PROPERTY(double below MEMBER below)
     Q_PROPERTY(QString text MEMBER text)
@@ -23,7 +24,8 @@ struct MenuBodyElementValue {
     Q_PROPERTY(MenuBodyElementInfoValue info MEMBER info)
 
 public:
-    QString key, kind;
+    QString key;
+    int kind = 0;
     double above = 0, below = 0;
     QString text;
     int count = 0;

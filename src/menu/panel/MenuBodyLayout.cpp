@@ -6,43 +6,43 @@ namespace MenuBodyLayout {
 
 QString name(Kind kind) {
     switch (kind) {
-    case Kind::cliProblem:
+    case Kind::CLIProblem:
         return QStringLiteral("cliProblem");
-    case Kind::accountFailed:
+    case Kind::AccountFailed:
         return QStringLiteral("accountFailed");
-    case Kind::usageFailed:
+    case Kind::UsageFailed:
         return QStringLiteral("usageFailed");
-    case Kind::usageSection:
+    case Kind::UsageSection:
         return QStringLiteral("usageSection");
-    case Kind::signingIn:
+    case Kind::SigningIn:
         return QStringLiteral("signingIn");
-    case Kind::signIn:
+    case Kind::SignIn:
         return QStringLiteral("signIn");
-    case Kind::signInError:
+    case Kind::SignInError:
         return QStringLiteral("signInError");
-    case Kind::separator:
+    case Kind::Separator:
         return QStringLiteral("separator");
-    case Kind::restartNote:
+    case Kind::RestartNote:
         return QStringLiteral("restartNote");
-    case Kind::restartAll:
+    case Kind::RestartAll:
         return QStringLiteral("restartAll");
-    case Kind::harness:
+    case Kind::Harness:
         return QStringLiteral("harness");
-    case Kind::source:
+    case Kind::Source:
         return QStringLiteral("source");
-    case Kind::otherHarnesses:
+    case Kind::OtherHarnesses:
         return QStringLiteral("otherHarnesses");
-    case Kind::restartGroup:
+    case Kind::RestartGroup:
         return QStringLiteral("restartGroup");
-    case Kind::message:
+    case Kind::Message:
         return QStringLiteral("message");
-    case Kind::account:
+    case Kind::Account:
         return QStringLiteral("account");
-    case Kind::connectors:
+    case Kind::Connectors:
         return QStringLiteral("connectors");
-    case Kind::settings:
+    case Kind::Settings:
         return QStringLiteral("settings");
-    case Kind::quit:
+    case Kind::Quit:
         return QStringLiteral("quit");
     }
     return {};
@@ -61,20 +61,20 @@ Element element(Kind kind, double top = 0, double bottom = 0) {
 
 void topArea(const Input& in, std::vector<Element>& out) {
     if (in.cliProblem) {
-        Element card = element(Kind::cliProblem);
+        Element card = element(Kind::CLIProblem);
         card.problem = in.cliProblem;
         out.push_back(card);
         return;
     }
     if (in.connected) {
-        out.push_back(element(in.usageUnavailable ? Kind::usageFailed : Kind::usageSection));
+        out.push_back(element(in.usageUnavailable ? Kind::UsageFailed : Kind::UsageSection));
         return;
     }
-    out.push_back(element(in.signingIn       ? Kind::signingIn
-                          : in.accountUnread ? Kind::accountFailed
-                                             : Kind::signIn));
+    out.push_back(element(in.signingIn       ? Kind::SigningIn
+                          : in.accountUnread ? Kind::AccountFailed
+                                             : Kind::SignIn));
     if (in.signInError) {
-        Element error = element(Kind::signInError, 4);
+        Element error = element(Kind::SignInError, 4);
         error.text = *in.signInError;
         out.push_back(error);
     }
@@ -116,15 +116,15 @@ Column layout(const Input& in) {
     std::vector<Element>& out = column.elements;
 
     topArea(in, out);
-    out.push_back(element(Kind::separator, separatorTop(in), 9));
+    out.push_back(element(Kind::Separator, separatorTop(in), 9));
 
     if (in.restartNote) {
-        Element note = element(Kind::restartNote, 0, 10);
+        Element note = element(Kind::RestartNote, 0, 10);
         note.text = *in.restartNote;
         out.push_back(note);
     }
     if (in.restartableSessions >= 2) {
-        Element all = element(Kind::restartAll, 0, 8);
+        Element all = element(Kind::RestartAll, 0, 8);
         all.count = in.restartableSessions;
         out.push_back(all);
     }
@@ -134,22 +134,22 @@ Column layout(const Input& in) {
         e.key = row.id();
         e.row = row;
         if (const Harness* h = row.harness()) {
-            e.kind = Kind::harness;
+            e.kind = Kind::Harness;
             e.group = agentGroup(*h, in);
         } else {
             // The spend row view gives its row the 8 points below.
-            e.kind = Kind::source;
+            e.kind = Kind::Source;
         }
         out.push_back(e);
     }
     if (in.folded) {
-        Element other = element(Kind::otherHarnesses);
+        Element other = element(Kind::OtherHarnesses);
         other.folded = *in.folded;
         out.push_back(other);
     }
 
     // Restarts of agents that have no row of their own.
-    Element group = element(Kind::restartGroup, 0, 10);
+    Element group = element(Kind::RestartGroup, 0, 10);
     const auto listed = [&](const QString& harness) {
         return std::find(in.displayHarnesses.begin(), in.displayHarnesses.end(), harness) !=
                in.displayHarnesses.end();
@@ -167,21 +167,21 @@ Column layout(const Input& in) {
     std::optional<QString> message = in.signOutError ? in.signOutError : in.message;
     const bool messageShown = !in.cliProblem && message;
     if (messageShown) {
-        Element line = element(Kind::message, 0, 8);
+        Element line = element(Kind::Message, 0, 8);
         line.text = *message;
         out.push_back(line);
     }
     if (messageShown || !in.shown.empty()) {
-        Element second = element(Kind::separator, 2, 2);
+        Element second = element(Kind::Separator, 2, 2);
         second.key = QStringLiteral("separator.bottom");
         out.push_back(second);
     }
 
-    out.push_back(element(Kind::account));
+    out.push_back(element(Kind::Account));
     if (in.connected)
-        out.push_back(element(Kind::connectors));
-    out.push_back(element(Kind::settings));
-    Element quit = element(Kind::quit);
+        out.push_back(element(Kind::Connectors));
+    out.push_back(element(Kind::Settings));
+    Element quit = element(Kind::Quit);
     quit.shortcut = !in.isPreview;
     out.push_back(quit);
     return column;

@@ -7,13 +7,17 @@
 #include "usage/AISpend.h"
 #include "usage/SpendRow.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
 
 // Which rows the panel's body shows, in which order and with which spacing: a pure function of
 // the model's values, so that every state of the body can be read without a window.
 namespace MenuBodyLayout {
+Q_NAMESPACE
+QML_ELEMENT
 
 using Row = SpendRow<AISpend::Source>;
 
@@ -41,27 +45,29 @@ struct Input {
 };
 
 enum class Kind {
-    cliProblem,
-    accountFailed,
-    usageFailed,
-    usageSection,
-    signingIn,
-    signIn,
-    signInError,
-    separator,
-    restartNote,
-    restartAll,
-    harness,
-    source,
-    otherHarnesses,
-    restartGroup,
-    message,
-    account,
-    connectors,
-    settings,
-    quit,
+    CLIProblem,
+    AccountFailed,
+    UsageFailed,
+    UsageSection,
+    SigningIn,
+    SignIn,
+    SignInError,
+    Separator,
+    RestartNote,
+    RestartAll,
+    Harness,
+    Source,
+    OtherHarnesses,
+    RestartGroup,
+    Message,
+    Account,
+    Connectors,
+    Settings,
+    Quit,
 };
+Q_ENUM_NS(Kind)
 
+// The row's key in the body when it is the only one of its kind.
 QString name(Kind kind);
 
 // The rows under one agent's row.
@@ -81,7 +87,7 @@ struct AgentGroup {
 };
 
 struct Element {
-    Kind kind = Kind::separator;
+    Kind kind = Kind::Separator;
     // Unique in the column; a spend row's is its SpendRow id.
     QString key;
     double top = 0;

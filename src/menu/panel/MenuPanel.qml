@@ -83,7 +83,7 @@ Column {
         delegate: Item {
             id: slot
             required property string key
-            required property string kind
+            required property int kind
             // The element's padding above and below.
             required property real above
             required property real below
@@ -100,7 +100,7 @@ Column {
             objectName: "row"
             // The usage section's cards (the donut's Other card) reach down over the rows
             // below: its slot is raised above its siblings, which a z inside it cannot do.
-            z: kind === "usageSection" ? 1 : 0
+            z: kind === MenuBodyLayout.UsageSection ? 1 : 0
             width: panelBody.width - panelBody.leftPadding - panelBody.rightPadding
             implicitHeight: loader.item ? loader.implicitHeight + above + below : 0
             height: implicitHeight
@@ -122,25 +122,25 @@ Column {
 
     function view(kind) {
         switch (kind) {
-        case "cliProblem": return cliProblem
-        case "accountFailed": return accountFailed
-        case "usageFailed": return usageFailed
-        case "usageSection": return panelBody.usageSection
-        case "signingIn": return signingIn
-        case "signIn": return signIn
-        case "signInError": return note
-        case "message": return note
-        case "separator": return separator
-        case "restartNote": return panelBody.restartNote
-        case "restartAll": return panelBody.restartAll
-        case "harness": return panelBody.harnessRow
-        case "source": return source
-        case "otherHarnesses": return otherHarnesses
-        case "restartGroup": return panelBody.restartGroup
-        case "account": return account
-        case "connectors": return connectors
-        case "settings": return settings
-        case "quit": return quit
+        case MenuBodyLayout.CLIProblem: return cliProblem
+        case MenuBodyLayout.AccountFailed: return accountFailed
+        case MenuBodyLayout.UsageFailed: return usageFailed
+        case MenuBodyLayout.UsageSection: return panelBody.usageSection
+        case MenuBodyLayout.SigningIn: return signingIn
+        case MenuBodyLayout.SignIn: return signIn
+        case MenuBodyLayout.SignInError: return note
+        case MenuBodyLayout.Message: return note
+        case MenuBodyLayout.Separator: return separator
+        case MenuBodyLayout.RestartNote: return panelBody.restartNote
+        case MenuBodyLayout.RestartAll: return panelBody.restartAll
+        case MenuBodyLayout.Harness: return panelBody.harnessRow
+        case MenuBodyLayout.Source: return source
+        case MenuBodyLayout.OtherHarnesses: return otherHarnesses
+        case MenuBodyLayout.RestartGroup: return panelBody.restartGroup
+        case MenuBodyLayout.Account: return account
+        case MenuBodyLayout.Connectors: return connectors
+        case MenuBodyLayout.Settings: return settings
+        case MenuBodyLayout.Quit: return quit
         }
         return null
     }

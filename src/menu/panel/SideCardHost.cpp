@@ -14,14 +14,14 @@ QString SideCardHost::mode() const {
 
 SideCardHost::Content SideCardHost::content(const QString& mode) {
     if (mode == QLatin1String("settings"))
-        return Content::settings;
+        return Content::Settings;
     if (mode == QLatin1String("range"))
-        return Content::range;
+        return Content::Range;
     if (mode == QLatin1String("groupby"))
-        return Content::groupBy;
+        return Content::GroupBy;
     if (!client(mode).isEmpty() && mode.startsWith(QLatin1String("model:")))
-        return Content::model;
-    return Content::none;
+        return Content::Model;
+    return Content::None;
 }
 
 QString SideCardHost::client(const QString& mode) {
@@ -31,29 +31,13 @@ QString SideCardHost::client(const QString& mode) {
 
 double SideCardHost::width(Content content) {
     switch (content) {
-    case Content::range:
+    case Content::Range:
         return 378;
-    case Content::groupBy:
+    case Content::GroupBy:
         return 150;
     default:
         return 290;
     }
-}
-
-QString SideCardHost::name(Content content) {
-    switch (content) {
-    case Content::settings:
-        return QStringLiteral("settings");
-    case Content::range:
-        return QStringLiteral("range");
-    case Content::groupBy:
-        return QStringLiteral("groupby");
-    case Content::model:
-        return QStringLiteral("model");
-    case Content::none:
-        break;
-    }
-    return {};
 }
 
 void SideCardHost::openModels(const QString& harness) {

@@ -11,24 +11,24 @@ class SideCardHost : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString mode READ mode NOTIFY viewChanged)
-    Q_PROPERTY(QString content READ content NOTIFY viewChanged)
+    Q_PROPERTY(Content content READ content NOTIFY viewChanged)
     Q_PROPERTY(QString client READ client NOTIFY viewChanged)
     Q_PROPERTY(double width READ width NOTIFY viewChanged)
 
 public:
-    enum class Content { none, settings, range, groupBy, model };
+    enum class Content { None, Settings, Range, GroupBy, Model };
+    Q_ENUM(Content)
 
     using CompanionViewModel::CompanionViewModel;
 
     QString mode() const;
-    QString content() const { return name(content(mode())); }
+    Content content() const { return content(mode()); }
     QString client() const { return client(mode()); }
     double width() const { return width(content(mode())); }
 
     static Content content(const QString& mode);
     static QString client(const QString& mode);
     static double width(Content content);
-    static QString name(Content content);
     // The mode of an agent's model card.
     static QString modelMode(const QString& harness) { return QStringLiteral("model:") + harness; }
 

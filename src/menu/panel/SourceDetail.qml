@@ -99,13 +99,13 @@ Item {
 
         Column {
             width: parent.width
-            visible: rules.section === "loading"
+            visible: rules.section === SourceDetailModel.Loading
             spacing: Metrics.itemSpacing
             FullSeparator { bleed: 11 }
             HarnessDetailSkeleton { width: parent.width }
         }
         Repeater {
-            model: rules.section === "parts" ? rules.parts : []
+            model: rules.section === SourceDetailModel.Parts ? rules.parts : []
             delegate: Column {
                 required property modelBreakdownPartValue modelData
                 width: column.width
@@ -137,7 +137,7 @@ Item {
         }
         Column {
             width: parent.width
-            visible: rules.section === "models"
+            visible: rules.section === SourceDetailModel.Models
             spacing: Metrics.itemSpacing
             FullSeparator { bleed: 11 }
             ModelBreakdownList {

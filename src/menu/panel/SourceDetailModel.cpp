@@ -45,12 +45,12 @@ SourceDetailModel::Content SourceDetailModel::content(const Input& in) {
         sizing.emplace_back(breakdown, HistoryMetric::cost);
     }
     if (c.loading) {
-        c.section = QStringLiteral("loading");
+        c.section = Section::Loading;
     } else if (s.own) {
-        c.section = QStringLiteral("parts");
+        c.section = Section::Parts;
         c.estimated = s.modelsEstimated;
     } else if (!breakdown.isEmpty()) {
-        c.section = QStringLiteral("models");
+        c.section = Section::Models;
         c.models = ModelBreakdownListModel::lines(breakdown, HistoryMetric::cost);
         c.modelsTitle =
             ModelBreakdownListModel::title(QString(), HistoryMetric::cost).value_or(QString());

@@ -33,8 +33,7 @@ class SourceDetailModel : public QObject {
     Q_PROPERTY(QString windowDetail READ windowDetail NOTIFY changed)
     Q_PROPERTY(bool showsChart READ showsChart NOTIFY changed)
     Q_PROPERTY(QString sourceID READ sourceID NOTIFY changed)
-    // "loading", "parts", "models" or "" (no breakdown section).
-    Q_PROPERTY(QString section READ section NOTIFY changed)
+    Q_PROPERTY(Section section READ section NOTIFY changed)
     // The own part first, then the others in the source's order.
     Q_PROPERTY(QList<ModelBreakdownPartValue> parts READ parts NOTIFY changed)
     Q_PROPERTY(QList<ModelBreakdownLineValue> models READ models NOTIFY changed)
@@ -44,6 +43,10 @@ class SourceDetailModel : public QObject {
     Q_PROPERTY(double width READ width NOTIFY changed)
 
 public:
+    // The breakdown under the figures, if any.
+    enum class Section { None, Loading, Parts, Models };
+    Q_ENUM(Section)
+
     // "Up to 3 hours delayed" without a date; else "As of" and the short time, after the
     // abbreviated date unless the date is today.
     static QString freshness(const std::optional<QDateTime>& date, const QDateTime& now);
@@ -56,7 +59,7 @@ public:
         QString window;
         QString windowDetail;
         bool showsChart = false;
-        QString section;
+        Section section = Section::None;
         QList<ModelBreakdownPartValue> parts;
         QList<ModelBreakdownLineValue> models;
         QString modelsTitle;
@@ -90,7 +93,7 @@ public:
     QString windowDetail() const { return content_.windowDetail; }
     bool showsChart() const { return content_.showsChart; }
     QString sourceID() const { return sourceID_; }
-    QString section() const { return content_.section; }
+    Section section() const { return content_.section; }
     const QList<ModelBreakdownPartValue>& parts() const { return content_.parts; }
     const QList<ModelBreakdownLineValue>& models() const { return content_.models; }
     QString modelsTitle() const { return content_.modelsTitle; }

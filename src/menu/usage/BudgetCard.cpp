@@ -7,15 +7,15 @@ namespace {
 using Row = BudgetCard::Row;
 
 Row valueRow(const QString& label, const QString& value, bool warning = false) {
-    return {Row::Kind::value, label, value, warning, std::nullopt};
+    return {Row::Kind::Value, label, value, warning, std::nullopt};
 }
 
 Row titleRow(const QString& label, const QString& detail) {
-    return {Row::Kind::title, label, detail, false, std::nullopt};
+    return {Row::Kind::Title, label, detail, false, std::nullopt};
 }
 
 Row spentRow(double amount, double pending, bool warning, const QLocale& locale) {
-    Row row{Row::Kind::spent, QStringLiteral("Spent"), budgetDollars(amount, locale), warning,
+    Row row{Row::Kind::Spent, QStringLiteral("Spent"), budgetDollars(amount, locale), warning,
             std::nullopt};
     if (pending >= 1)
         row.syncNote = QStringLiteral("Includes ~") + budgetDollars(pending, locale) +
@@ -24,7 +24,7 @@ Row spentRow(double amount, double pending, bool warning, const QLocale& locale)
 }
 
 Row separator() {
-    return {Row::Kind::separator, {}, {}, false, std::nullopt};
+    return {Row::Kind::Separator, {}, {}, false, std::nullopt};
 }
 
 QDateTime lastSecond(const LimitPeriod::Interval& period) {
@@ -160,7 +160,7 @@ BudgetCard BudgetCard::make(const SpendProgress& limit, const BudgetFigure& budg
         rows.push_back(
             valueRow(QStringLiteral("Over target"), budgetDollars(-remaining, locale), true));
     if (limit.unit())
-        rows.push_back({Row::Kind::note,
+        rows.push_back({Row::Kind::Note,
                         QStringLiteral("The ") + limitLabel(limit).toLower() +
                             QStringLiteral(" split evenly by day"),
                         {},

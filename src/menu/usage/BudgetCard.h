@@ -1,5 +1,6 @@
 #pragma once
 
+#include "menu/usage/BudgetCardRow.h"
 #include "usage/BudgetFigure.h"
 #include "usage/Calendar.h"
 #include "usage/HistoryRange.h"
@@ -24,18 +25,7 @@ struct BudgetCard {
         bool operator==(const Pace&) const = default;
     };
 
-    struct Row {
-        enum class Kind { value, title, spent, separator, note };
-        Kind kind = Kind::value;
-        QString label;
-        // The value of value and spent rows, the detail of a title row.
-        QString value;
-        bool warning = false;
-        // Spent rows with a pending part of a dollar or more: "Includes ~$12 syncing from
-        // Corvane", shown from the info glyph beside "Spent".
-        std::optional<QString> syncNote;
-        bool operator==(const Row&) const = default;
-    };
+    using Row = BudgetCardRow;
 
     // The limit's name, else "Limit"; "Hard limit" or "Soft limit" when the service says.
     QString title;

@@ -124,17 +124,18 @@ Item {
                 model: root.section.budgetCard.rows
                 delegate: Item {
                     id: entry
-                    // A BudgetCardRowValue.
+                    // A BudgetCardRow.
                     required property var modelData
                     readonly property var row: modelData
                     width: grid.width
-                    height: row.kind === "separator" ? 11
-                          : row.kind === "title" ? titleLabel.implicitHeight + 1
-                          : row.kind === "note" ? noteText.implicitHeight
+                    height: row.kind === BudgetCardRowKinds.Separator ? 11
+                          : row.kind === BudgetCardRowKinds.Title ? titleLabel.implicitHeight + 1
+                          : row.kind === BudgetCardRowKinds.Note ? noteText.implicitHeight
                           : valueLabel.implicitHeight
 
                     Item {
-                        visible: entry.row.kind === "value" || entry.row.kind === "spent"
+                        visible: entry.row.kind === BudgetCardRowKinds.Value
+                                 || entry.row.kind === BudgetCardRowKinds.Spent
                         anchors.fill: parent
                         Row {
                             id: valueLabel
@@ -195,7 +196,7 @@ Item {
                         }
                     }
                     Item {
-                        visible: entry.row.kind === "title"
+                        visible: entry.row.kind === BudgetCardRowKinds.Title
                         anchors.fill: parent
                         PlainText {
                             id: titleLabel
@@ -212,13 +213,13 @@ Item {
                         }
                     }
                     FullSeparator {
-                        visible: entry.row.kind === "separator"
+                        visible: entry.row.kind === BudgetCardRowKinds.Separator
                         y: 1
                         bleed: 14
                     }
                     PlainText {
                         id: noteText
-                        visible: entry.row.kind === "note"
+                        visible: entry.row.kind === BudgetCardRowKinds.Note
                         width: parent.width
                         text: entry.row.label
                         font.pixelSize: Metrics.detailSize

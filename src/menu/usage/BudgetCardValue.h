@@ -1,7 +1,6 @@
 #pragma once
 
 #include "menu/usage/BudgetCard.h"
-#include "menu/usage/BudgetCardRowValue.h"
 
 #include <QObject>
 #include <QString>
@@ -22,8 +21,7 @@ struct BudgetCardValue {
     Q_PROPERTY(double settledFraction MEMBER settledFraction)
     Q_PROPERTY(QString dates MEMBER dates)
     Q_PROPERTY(QString amounts MEMBER amounts)
-    // BudgetCardRowValue each.
-    Q_PROPERTY(QList<BudgetCardRowValue> rows MEMBER rows)
+    Q_PROPERTY(QList<BudgetCardRow> rows MEMBER rows)
 
 public:
     QString title, badge, value;
@@ -31,7 +29,7 @@ public:
     double pendingFraction = -1;
     double settledFraction = 0;
     QString dates, amounts;
-    QList<BudgetCardRowValue> rows;
+    QList<BudgetCardRow> rows;
 
     static BudgetCardValue of(const BudgetCard& card);
     bool operator==(const BudgetCardValue&) const = default;

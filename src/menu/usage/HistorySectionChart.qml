@@ -11,12 +11,12 @@ Item {
     id: view
     property UsageHistorySectionModel section: null
     readonly property HistorySectionChartModel rules: reader
-    readonly property string kind: section ? section.chartKind : ""
+    readonly property int kind: section ? section.chartKind : UsageHistoryChartModel.Spinner
 
     implicitWidth: Metrics.menuPanelWidth
     implicitHeight: loader.implicitHeight
     // What a wrapped legend adds to the line chart's usual height.
-    readonly property real legendWrap: kind === "line" && loader.item
+    readonly property real legendWrap: kind === UsageHistoryChartModel.Line && loader.item
                                        ? (loader.item as HistoryLine).legendWrap : 0
 
     HistorySectionChartModel {
@@ -26,10 +26,10 @@ Item {
     Loader {
         id: loader
         width: view.width
-        y: view.kind === "line" ? 0 : Math.max(0, (view.height - height) / 2)
-        sourceComponent: view.kind === "line" ? line
-                       : view.kind === "empty" ? emptyState
-                       : view.kind === "donut" ? donut : null
+        y: view.kind === UsageHistoryChartModel.Line ? 0 : Math.max(0, (view.height - height) / 2)
+        sourceComponent: view.kind === UsageHistoryChartModel.Line ? line
+                       : view.kind === UsageHistoryChartModel.Empty ? emptyState
+                       : view.kind === UsageHistoryChartModel.Donut ? donut : null
     }
     Component {
         id: line

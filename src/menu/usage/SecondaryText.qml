@@ -1,12 +1,14 @@
 import QtQuick
 import Corvane.UI
+import Corvane.Menu
 
 // One side of the header's secondary line, 4 points under the figures: a one-line text, or a
 // 64 × 8 loading bar in its place while the figures are pending. Reports the pointer over its
 // whole rectangle.
 Item {
     id: line
-    property string kind
+    // A UsageHeaderKinds.Line.
+    property int kind: UsageHeaderKinds.Dash
     property string text
     property color color: Colors.mutedText
     property bool trailing: false
@@ -25,14 +27,14 @@ Item {
         text: line.text
         color: line.color
         font.pixelSize: Metrics.detailSize
-        opacity: line.kind === "placeholder" ? 0 : 1
+        opacity: line.kind === UsageHeaderKinds.Placeholder ? 0 : 1
     }
     LoadingBarItem {
         y: 4 + (label.height - height) / 2
         anchors.right: line.trailing ? parent.right : undefined
         width: 64
         height: 8
-        opacity: line.kind === "placeholder" ? 1 : 0
+        opacity: line.kind === UsageHeaderKinds.Placeholder ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }

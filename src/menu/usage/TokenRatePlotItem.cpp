@@ -2,6 +2,8 @@
 
 #include "menu/usage/TokenRateCardModel.h"
 #include "menu/usage/TokenRatePlot.h"
+#include "ui/Metrics.h"
+#include "ui/Typeface.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -62,8 +64,7 @@ void TokenRatePlotItem::paintFrame(QPainter& p) {
     const double w = width();
     const double h = TokenRatePlot::height;
     const ChartScale& scale = card_->scale();
-    QFont font(QStringLiteral("Inter"));
-    font.setPixelSize(10);
+    const QFont font = Typeface::font(Metrics::captionSize());
     p.setFont(font);
 
     // Grid, labels and base line fade in with the card.

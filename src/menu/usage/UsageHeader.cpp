@@ -83,35 +83,35 @@ UsageHeader UsageHeader::make(const Inputs& in, const QDateTime& now, const Cale
         h.spentCaption = QStringLiteral("Spent");
     }
     if (h.split && !h.waiting)
-        h.chevron = in.splitOpen ? Chevron::expanded : Chevron::collapsed;
+        h.chevron = in.splitOpen ? Chevron::Expanded : Chevron::Collapsed;
 
     h.spentPlaceholder = h.waiting;
     h.rightPlaceholder = in.limit || h.rightShowsTokens ? h.waiting : h.pending;
 
     if (h.pending)
-        h.left = {Line::placeholder, dash};
+        h.left = {Line::Placeholder, dash};
     else if (h.meaningfulSavings && comparison.savings)
-        h.left = {Line::saved, QStringLiteral("Saved ") + Wire::money(comparison.savings, locale)};
+        h.left = {Line::Saved, QStringLiteral("Saved ") + Wire::money(comparison.savings, locale)};
     else if (h.rate)
-        h.left = {Line::average, QStringLiteral("Avg ") + *h.rate};
+        h.left = {Line::Average, QStringLiteral("Avg ") + *h.rate};
     else
-        h.left = {Line::dash, dash};
+        h.left = {Line::Dash, dash};
 
     if (h.pending || (h.waiting && (in.limit || h.rightShowsTokens)))
-        h.right = {Line::placeholder, dash};
+        h.right = {Line::Placeholder, dash};
     else if (in.limit && h.figure)
-        h.right = {Line::budget, h.figure->detail};
+        h.right = {Line::Budget, h.figure->detail};
     else if (h.rateOnRight)
-        h.right = {Line::average, QStringLiteral("Avg ") + *h.rate};
+        h.right = {Line::Average, QStringLiteral("Avg ") + *h.rate};
     else if (h.balanceDetail)
-        h.right = {Line::balance, *h.balanceDetail};
+        h.right = {Line::Balance, *h.balanceDetail};
     else if (auto cached =
                  h.rightShowsTokens && in.usage ? in.usage->cacheHitLabel(locale) : std::nullopt)
-        h.right = {Line::cacheHit, *cached};
+        h.right = {Line::CacheHit, *cached};
     else if (h.rightShowsTokens && h.averagePerDay)
-        h.right = {Line::perDay, *h.averagePerDay};
+        h.right = {Line::PerDay, *h.averagePerDay};
     else
-        h.right = {Line::dash, dash};
+        h.right = {Line::Dash, dash};
 
     if (in.coverage == Coverage::partial)
         h.tooltip = QStringLiteral("AI spend outside Corvane couldn't load for this whole window, "

@@ -9,8 +9,21 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
+
+// The header's choices, named for its view to compare.
+namespace UsageHeaderKinds {
+Q_NAMESPACE
+QML_ELEMENT
+enum class Chevron { None, Collapsed, Expanded };
+Q_ENUM_NS(Chevron)
+// The variants of the secondary texts, first matching wins.
+enum class Line { Placeholder, Saved, Average, Budget, Balance, CacheHit, PerDay, Dash };
+Q_ENUM_NS(Line)
+} // namespace UsageHeaderKinds
 
 // The figures at the top of the usage section for one window: the spend on the left; the share of
 // the spend limit, the token total or today's balance on the right; a line of smaller figures
@@ -18,7 +31,7 @@
 // model's readings go in, the texts and switches come out.
 struct UsageHeader {
     enum class Coverage { complete, loading, partial };
-    enum class Chevron { none, collapsed, expanded };
+    using Chevron = UsageHeaderKinds::Chevron;
 
     // What the header reads of the model for the window.
     struct Inputs {
@@ -44,10 +57,9 @@ struct UsageHeader {
         bool splitOpen = false;
     };
 
-    // The variants of the secondary texts, first matching wins.
-    enum class Line { placeholder, saved, average, budget, balance, cacheHit, perDay, dash };
+    using Line = UsageHeaderKinds::Line;
     struct Secondary {
-        Line kind = Line::dash;
+        Line kind = Line::Dash;
         QString text;
         bool operator==(const Secondary&) const = default;
     };
@@ -73,7 +85,7 @@ struct UsageHeader {
     bool rateLoading = true;
     std::optional<QString> averagePerDay;
     QString spentCaption;
-    Chevron chevron = Chevron::none;
+    Chevron chevron = Chevron::None;
     // Loading bars over the big figures.
     bool spentPlaceholder = true;
     bool rightPlaceholder = true;
@@ -87,11 +99,11 @@ struct UsageHeader {
                             const QLocale& locale = QLocale());
 
     // The right detail line is drawn in the warning colour.
-    bool rightWarns() const { return right.kind == Line::budget && figure && figure->over(); }
+    bool rightWarns() const { return right.kind == Line::Budget && figure && figure->over(); }
     // The budget card may open while its hold shows: a figure that no longer waits.
     bool budgetCardOpens(bool holdShowing) const { return holdShowing && figure && !waiting; }
     // The token-rate card under the right figure exists only with its "Avg" line.
-    bool rightRateCard() const { return right.kind == Line::average; }
+    bool rightRateCard() const { return right.kind == Line::Average; }
 
     bool operator==(const UsageHeader&) const = default;
 };

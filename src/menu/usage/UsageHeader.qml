@@ -45,13 +45,14 @@ Column {
                     }
                     Symbol {
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: header.section.header.chevron !== ""
+                        visible: header.section.header.chevron !== UsageHeaderKinds.None
                         width: 9
                         height: 9
                         name: "chevron.down"
                         pointSize: 8
                         color: Colors.mutedText
-                        rotation: header.section.header.chevron === "expanded" ? 180 : 0
+                        rotation: header.section.header.chevron === UsageHeaderKinds.Expanded
+                                  ? 180 : 0
                     }
                 }
                 Figure {
@@ -143,7 +144,7 @@ Column {
             id: leftLine
             kind: header.section.header.left
             text: header.section.header.leftText
-            color: kind === "saved" ? Colors.corvaneAccent : Colors.mutedText
+            color: kind === UsageHeaderKinds.Saved ? Colors.corvaneAccent : Colors.mutedText
             onHovered: on => header.section.rateHover.set(header.detail,
                                                                on && header.section.header.rateOnLeft)
             SnappyPopover {
@@ -170,9 +171,9 @@ Column {
             text: header.section.header.rightText
             color: header.section.header.rightWarns ? Colors.budgetWarning : Colors.mutedText
             onHovered: on => {
-                if (kind === "budget")
+                if (kind === UsageHeaderKinds.Budget)
                     header.section.budgetHover.set(header.detail, on)
-                else if (kind === "average")
+                else if (kind === UsageHeaderKinds.Average)
                     header.section.rightRateHover.set(header.detail, on)
             }
             SnappyPopover {

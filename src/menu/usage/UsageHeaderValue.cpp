@@ -2,56 +2,18 @@
 
 #include "menu/usage/UsageHeader.h"
 
-namespace {
-
-QString chevronName(UsageHeader::Chevron chevron) {
-    switch (chevron) {
-    case UsageHeader::Chevron::none:
-        return {};
-    case UsageHeader::Chevron::collapsed:
-        return QStringLiteral("collapsed");
-    case UsageHeader::Chevron::expanded:
-        return QStringLiteral("expanded");
-    }
-    return {};
-}
-
-QString lineName(UsageHeader::Line line) {
-    switch (line) {
-    case UsageHeader::Line::placeholder:
-        return QStringLiteral("placeholder");
-    case UsageHeader::Line::saved:
-        return QStringLiteral("saved");
-    case UsageHeader::Line::average:
-        return QStringLiteral("average");
-    case UsageHeader::Line::budget:
-        return QStringLiteral("budget");
-    case UsageHeader::Line::balance:
-        return QStringLiteral("balance");
-    case UsageHeader::Line::cacheHit:
-        return QStringLiteral("cacheHit");
-    case UsageHeader::Line::perDay:
-        return QStringLiteral("perDay");
-    case UsageHeader::Line::dash:
-        return QStringLiteral("dash");
-    }
-    return {};
-}
-
-} // namespace
-
 UsageHeaderValue UsageHeaderValue::of(const UsageHeader& h) {
     UsageHeaderValue v;
     v.spentCaption = h.spentCaption;
     v.spentValue = h.spentValue;
     v.spentPlaceholder = h.spentPlaceholder;
-    v.chevron = chevronName(h.chevron);
+    v.chevron = int(h.chevron);
     v.rightCaption = h.rightCaption;
     v.rightValue = h.rightValue;
     v.rightPlaceholder = h.rightPlaceholder;
-    v.left = lineName(h.left.kind);
+    v.left = int(h.left.kind);
     v.leftText = h.left.text;
-    v.right = lineName(h.right.kind);
+    v.right = int(h.right.kind);
     v.rightText = h.right.text;
     v.rightWarns = h.rightWarns();
     v.tooltip = h.tooltip;

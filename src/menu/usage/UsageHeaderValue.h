@@ -1,9 +1,9 @@
 #pragma once
 
+#include "menu/usage/UsageHeader.h"
+
 #include <QObject>
 #include <QString>
-
-struct UsageHeader;
 #include <QtQmlIntegration/qqmlintegration.h>
 
 // The usage header as its view reads it: UsageHeader's figures with its choices named, typed
@@ -14,15 +14,16 @@ struct UsageHeaderValue {
     Q_PROPERTY(QString spentCaption MEMBER spentCaption)
     Q_PROPERTY(QString spentValue MEMBER spentValue)
     Q_PROPERTY(bool spentPlaceholder MEMBER spentPlaceholder)
-    // "", "collapsed" or "expanded".
-    Q_PROPERTY(QString chevron MEMBER chevron)
+    // A UsageHeaderKinds.Chevron; the enums cross as int, as QML's compiled bindings read a
+    // value type's enum properties only so.
+    Q_PROPERTY(int chevron MEMBER chevron)
     Q_PROPERTY(QString rightCaption MEMBER rightCaption)
     Q_PROPERTY(QString rightValue MEMBER rightValue)
     Q_PROPERTY(bool rightPlaceholder MEMBER rightPlaceholder)
-    // The lines under the figures: "placeholder", "saved", "average", "budget", ...
-    Q_PROPERTY(QString left MEMBER left)
+    // The lines under the figures, UsageHeaderKinds.Line each.
+    Q_PROPERTY(int left MEMBER left)
     Q_PROPERTY(QString leftText MEMBER leftText)
-    Q_PROPERTY(QString right MEMBER right)
+    Q_PROPERTY(int right MEMBER right)
     Q_PROPERTY(QString rightText MEMBER rightText)
     Q_PROPERTY(bool rightWarns MEMBER rightWarns)
     Q_PROPERTY(QString tooltip MEMBER tooltip)
@@ -39,10 +40,13 @@ struct UsageHeaderValue {
 public:
     QString spentCaption, spentValue;
     bool spentPlaceholder = true;
-    QString chevron;
+    int chevron = int(UsageHeaderKinds::Chevron::None);
     QString rightCaption, rightValue;
     bool rightPlaceholder = true;
-    QString left, leftText, right, rightText;
+    int left = int(UsageHeaderKinds::Line::Dash);
+    QString leftText;
+    int right = int(UsageHeaderKinds::Line::Dash);
+    QString rightText;
     bool rightWarns = false;
     QString tooltip;
     bool hasSplit = false, showsSplit = false, pending = true, waiting = true, figure = false;

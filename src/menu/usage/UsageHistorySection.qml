@@ -11,7 +11,7 @@ Column {
     id: root
     required property MenuPanelModel panel
     readonly property UsageHistorySectionModel section: model
-    // The chart of a window for `kind` "line", "empty" or "donut", created with `section` set;
+    // The chart of a window whose kind is a line, empty or a donut, created with `section` set;
     // the group-by button, given the companion and whether the range is settled; the range
     // picker's card.
     property Component chart: null
@@ -98,19 +98,20 @@ Column {
         width: root.width
         // A legend that wraps onto further rows makes a line chart taller by them; a chart
         // never draws past the area.
-        readonly property real legendWrap: model.chartKind === "line" && chartLoader.item
+        readonly property real legendWrap: model.chartKind === UsageHistoryChartModel.Line
+                                           && chartLoader.item
             ? Math.max(0, (chartLoader.item as HistorySectionChart).legendWrap) : 0
         height: Math.max(model.chartHeight + legendWrap,
                          chartLoader.active && chartLoader.item ? chartLoader.implicitHeight : 0)
 
         ChartSpinnerItem {
-            visible: model.chartKind === "spinner"
+            visible: model.chartKind === UsageHistoryChartModel.Spinner
             anchors.fill: parent
             onVisibleChanged: if (visible) model.spinnerShown()
             Component.onCompleted: if (visible) model.spinnerShown()
         }
         Column {
-            visible: model.chartKind === "failed"
+            visible: model.chartKind === UsageHistoryChartModel.Failed
             anchors.centerIn: parent
             spacing: Metrics.groupSpacing
             PlainText {
@@ -133,8 +134,9 @@ Column {
         Loader {
             id: chartLoader
             anchors.fill: parent
-            active: root.chart !== null && (model.chartKind === "line" || model.chartKind === "empty"
-                                             || model.chartKind === "donut")
+            active: root.chart !== null && (model.chartKind === UsageHistoryChartModel.Line
+                                             || model.chartKind === UsageHistoryChartModel.Empty
+                                             || model.chartKind === UsageHistoryChartModel.Donut)
             sourceComponent: root.chart
             onLoaded: item.section = model
         }

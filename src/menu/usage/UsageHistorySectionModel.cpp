@@ -187,7 +187,7 @@ void UsageHistorySectionModel::refresh() {
             choice = UsageHistoryChartModel::choose(data.history, data.failed,
                                                     range.days(now(), calendar()) == 1);
         }
-        const QString kind = UsageHistoryChartModel::name(choice.state);
+        const UsageHistoryChartModel::State kind = choice.state;
         const double height = choice.height;
         if (kind != chartKind_ || height != chartHeight_) {
             chartKind_ = kind;

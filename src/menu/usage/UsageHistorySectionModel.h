@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/HoverHold.h"
+#include "charts/UsageHistoryChartModel.h"
 #include "companion/CompanionWatch.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/usage/BudgetCard.h"
@@ -51,7 +52,7 @@ class UsageHistorySectionModel : public QObject {
     Q_PROPERTY(QStringList rangeIcons READ rangeIcons NOTIFY rangesChanged)
     Q_PROPERTY(QList<bool> rangeReselects READ rangeReselects NOTIFY rangesChanged)
     Q_PROPERTY(QVariant rangeSelection READ rangeSelection NOTIFY rangesChanged)
-    Q_PROPERTY(QString chartKind READ chartKind NOTIFY chartChanged)
+    Q_PROPERTY(UsageHistoryChartModel::State chartKind READ chartKind NOTIFY chartChanged)
     Q_PROPERTY(double chartHeight READ chartHeight NOTIFY chartChanged)
 
 public:
@@ -92,8 +93,8 @@ public:
     QStringList rangeIcons() const;
     QList<bool> rangeReselects() const;
     QVariant rangeSelection() const;
-    // "line", "empty", "donut", "failed" or "spinner"; the failed state's height.
-    QString chartKind() const { return chartKind_; }
+    // The chart the frame would show, and its height.
+    UsageHistoryChartModel::State chartKind() const { return chartKind_; }
     double chartHeight() const { return chartHeight_; }
 
     // A pill was chosen (an id of rangeItems): a custom one opens the range picker.
@@ -146,6 +147,6 @@ private:
     std::optional<QString> extensionMode_;
     bool refreshing_ = false;
     bool again_ = false;
-    QString chartKind_ = QStringLiteral("spinner");
+    UsageHistoryChartModel::State chartKind_ = UsageHistoryChartModel::State::Spinner;
     double chartHeight_ = 72;
 };

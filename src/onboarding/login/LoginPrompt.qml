@@ -99,7 +99,7 @@ Item {
                         id: secondary
                         SecondaryButton {
                             height: 34
-                            onGlass: true
+                            overGlass: true
                             title: modelData.title
                             onActivated: view.prompt.press(index)
                         }
