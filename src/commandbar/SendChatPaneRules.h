@@ -3,7 +3,9 @@
 #include "index/IndexedSession.h"
 #include "share/SlackPerson.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
 
@@ -11,9 +13,14 @@
 // recipient with what they will get, a hint, or how the sending stands. Pure: the command bar's
 // view asks it for every draft it shows.
 namespace SendChatPaneRules {
+Q_NAMESPACE
+QML_ELEMENT
 
-enum class Content { people, recipient, hint, outcome };
-enum class Mark { none, working, sent, failed };
+// What the pane shows and the mark of its outcome, named as the views compare them.
+enum class Content { People, Recipient, Hint, Outcome };
+Q_ENUM_NS(Content)
+enum class Mark { None, Working, Sent, Failed };
+Q_ENUM_NS(Mark)
 enum class Phase { choosing, writing, sending, sent, failed };
 
 // The parts of a send draft the pane reads.
@@ -36,13 +43,13 @@ struct Row {
 };
 
 struct Pane {
-    Content content = Content::hint;
+    Content content = Content::Hint;
     QString label; // the section label above the list or the recipient
     std::vector<Row> rows;
     bool dimmed = false; // the rows of an older query while the lookup runs
     QString hint;
     bool warning = false; // the hint carries the warning triangle
-    Mark mark = Mark::none;
+    Mark mark = Mark::None;
     QString title;
     QString detail;
     std::optional<Row> recipient;
