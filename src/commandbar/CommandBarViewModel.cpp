@@ -3,8 +3,8 @@
 #include "commandbar/ChatBadge.h"
 #include "commandbar/CommandBarAge.h"
 #include "commandbar/MarkedText.h"
-#include "platform/Clock.h"
 #include "commandbar/SendChatPaneRules.h"
+#include "platform/Clock.h"
 #include "ui/Colors.h"
 #include "ui/KeyedListModel.h"
 #include "ui/Metrics.h"
@@ -277,15 +277,6 @@ SendChatPaneRules::Phase panePhase(SendDraft::Phase::Kind kind) {
     return Phase::choosing;
 }
 
-SendPanePersonValue personValue(const SendChatPaneRules::Row& row) {
-    return {.id = row.person.id,
-            .name = row.person.displayName(),
-            .email = row.person.email.value_or(QString()),
-            .channel = row.person.isChannel(),
-            .mark = row.mark,
-            .selected = row.selected};
-}
-
 } // namespace
 
 const std::optional<SendDraft>& CommandBarViewModel::drawnDraft() const {
@@ -305,8 +296,7 @@ SendPaneValue CommandBarViewModel::sendPane() const {
     out.shown = true;
     out.content = pane.content;
     out.label = pane.label;
-    for (const SendChatPaneRules::Row& row : pane.rows)
-        out.rows.append(personValue(row));
+    out.rows = QList<SendChatPaneRules::Row>(pane.rows.begin(), pane.rows.end());
     out.dimmed = pane.dimmed;
     out.hint = pane.hint;
     out.warning = pane.warning;
@@ -315,7 +305,7 @@ SendPaneValue CommandBarViewModel::sendPane() const {
     out.detail = pane.detail;
     if (pane.recipient) {
         out.hasRecipient = true;
-        out.recipient = personValue(*pane.recipient);
+        out.recipient = *pane.recipient;
     }
     out.explanation = pane.explanation;
     out.privateNote = pane.privateNote;

@@ -39,7 +39,7 @@ Item {
             Repeater {
                 model: root.pane.rows
                 PersonRow {
-                    required property sendPanePersonValue modelData
+                    required property sendPanePerson modelData
                     width: parent.width
                     person: modelData
                     opacity: root.pane.dimmed ? 0.55 : 1

@@ -36,10 +36,27 @@ struct Draft {
     bool imagesLeftOut = false;
 };
 
+// A person or channel of the list, or the chosen recipient, as its row reads it.
 struct Row {
+    Q_GADGET
+    QML_VALUE_TYPE(sendPanePerson)
+    Q_PROPERTY(QString id READ id)
+    Q_PROPERTY(QString name READ name)
+    Q_PROPERTY(QString email READ email)
+    Q_PROPERTY(bool channel READ channel)
+    Q_PROPERTY(QString mark MEMBER mark)
+    Q_PROPERTY(bool selected MEMBER selected)
+
+public:
     SlackPerson person;
     QString mark; // "#" for a channel, else the initials
     bool selected = false;
+
+    QString id() const { return person.id; }
+    QString name() const { return person.displayName(); }
+    QString email() const { return person.email.value_or(QString()); }
+    bool channel() const { return person.isChannel(); }
+    bool operator==(const Row&) const = default;
 };
 
 struct Pane {

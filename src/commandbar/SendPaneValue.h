@@ -1,7 +1,6 @@
 #pragma once
 
 #include "commandbar/SendChatPaneRules.h"
-#include "commandbar/SendPanePersonValue.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +16,7 @@ struct SendPaneValue {
     // SendChatPaneRules' enums, read as numbers: QML reads no enum of a value type's property.
     Q_PROPERTY(int content READ contentValue)
     Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(QList<SendPanePersonValue> rows MEMBER rows)
+    Q_PROPERTY(QList<SendChatPaneRules::Row> rows MEMBER rows)
     Q_PROPERTY(bool dimmed MEMBER dimmed)
     Q_PROPERTY(QString hint MEMBER hint)
     Q_PROPERTY(bool warning MEMBER warning)
@@ -25,7 +24,7 @@ struct SendPaneValue {
     Q_PROPERTY(QString title MEMBER title)
     Q_PROPERTY(QString detail MEMBER detail)
     Q_PROPERTY(bool hasRecipient MEMBER hasRecipient)
-    Q_PROPERTY(SendPanePersonValue recipient MEMBER recipient)
+    Q_PROPERTY(SendChatPaneRules::Row recipient MEMBER recipient)
     Q_PROPERTY(QString explanation MEMBER explanation)
     Q_PROPERTY(QString privateNote MEMBER privateNote)
 
@@ -33,14 +32,14 @@ public:
     bool shown = false;
     SendChatPaneRules::Content content = SendChatPaneRules::Content::Hint;
     QString label;
-    QList<SendPanePersonValue> rows;
+    QList<SendChatPaneRules::Row> rows;
     bool dimmed = false;
     QString hint;
     bool warning = false;
     SendChatPaneRules::Mark mark = SendChatPaneRules::Mark::None;
     QString title, detail;
     bool hasRecipient = false;
-    SendPanePersonValue recipient;
+    SendChatPaneRules::Row recipient;
     QString explanation, privateNote;
     int contentValue() const { return int(content); }
     int markValue() const { return int(mark); }
