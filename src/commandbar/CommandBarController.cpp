@@ -1,6 +1,5 @@
 #include "commandbar/CommandBarController.h"
 
-#include "commandbar/BarMetrics.h"
 #include "commandbar/CommandBarHotKey.h"
 #include "commandbar/CommandBarLog.h"
 #include "commandbar/CommandBarPlacement.h"
@@ -17,6 +16,7 @@
 #include "search/VistrelSessions.h"
 #include "share/SlackShare.h"
 #include "ui/CardShape.h"
+#include "ui/Metrics.h"
 #include "ui/WindowFade.h"
 
 #include <QCursor>
@@ -165,14 +165,14 @@ void CommandBarController::startSyncScheduler() {
 
 void CommandBarController::uninstall(bool erasingIndex) {
     hide();
-    model_->leaveDeep();
+    model_->deep()->leave();
     CommandBarHotKey::unregister();
     if (syncScheduler_)
         syncScheduler_->stop();
     model_->cancelPendingSummaries();
     model_->stopVistrelSync();
     services_.stopSummaries();
-    model_->engine().shutDown();
+    model_->deep()->engine().shutDown();
     if (erasingIndex) {
         index_.erase();
         services_.forgetWholeLists();
@@ -198,14 +198,14 @@ void CommandBarController::buildPanel() {
     panel_->setFormat(format);
     panel_->setColor(Qt::transparent);
     panel_->setResizeMode(QQuickView::SizeRootObjectToView);
-    panel_->resize(int(BarMetrics::windowWidth), int(BarMetrics::windowHeight));
+    panel_->resize(int(Metrics::commandBarWindowWidth()), int(Metrics::commandBarWindowHeight()));
     panel_->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue(view_)}});
     panel_->setSource(
         QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/CommandBar/CommandBarView.qml")));
     if (QQuickItem* card = panel_->rootObject() ? panel_->rootObject()->findChild<QQuickItem*>(
                                                       QStringLiteral("card"))
                                                 : nullptr)
-        new CardShape(*panel_, *card, BarMetrics::radius);
+        new CardShape(*panel_, *card, Metrics::commandBarRadius());
     connect(panel_, &QWindow::activeChanged, this, [this] {
         if (panel_ && !panel_->isActive() && panel_->isVisible())
             focusLost();
@@ -266,7 +266,7 @@ void CommandBarController::open(const QUrl& link) {
     if (!installed_)
         install(true);
     hide();
-    model_->receive(*offer, true);
+    model_->receiving()->receive(*offer, true);
 }
 
 void CommandBarController::focusLost() {
@@ -415,13 +415,13 @@ bool CommandBarController::eventFilter(QObject* watched, QEvent* event) {
 CommandBarKeys::State CommandBarController::keyState() const {
     const CommandBarModel& m = *model_;
     CommandBarKeys::State s;
-    s.inSend = m.send().has_value();
+    s.inSend = m.sendMode()->draft().has_value();
     if (s.inSend)
-        s.phase = m.send()->phase.kind;
+        s.phase = m.sendMode()->draft()->phase.kind;
     s.deep = m.mode() == CommandBarModel::Mode::deep;
     s.quick = m.mode() == CommandBarModel::Mode::quick;
     s.previewShown = m.preview().has_value();
-    s.deepWorking = m.deepWorking();
+    s.deepWorking = m.deep()->working();
     s.canSend = m.canSend();
     s.queryEmpty = m.query().isEmpty();
     s.hasSelection = m.selected().has_value();
@@ -445,7 +445,7 @@ bool CommandBarController::handle(const CommandBarKeys::Key& key) {
         m.move(1);
         return true;
     case A::enterDeep:
-        m.enterDeep();
+        m.deep()->enter();
         return true;
     case A::togglePreview:
         return m.togglePreview();
@@ -459,19 +459,19 @@ bool CommandBarController::handle(const CommandBarKeys::Key& key) {
         m.resume(std::nullopt, false);
         return true;
     case A::ask:
-        m.ask();
+        m.deep()->ask();
         return true;
     case A::closePreview:
         m.closePreview();
         return true;
     case A::stopDeep:
-        m.stopDeep();
+        m.deep()->stop();
         return true;
     case A::clearQuery:
         m.setQuery(QString());
         return true;
     case A::leaveDeep:
-        m.leaveDeep();
+        m.deep()->leave();
         return true;
     case A::hide:
         hide();
@@ -480,28 +480,28 @@ bool CommandBarController::handle(const CommandBarKeys::Key& key) {
         m.resume(qsizetype(decision.position));
         return true;
     case A::enterSend:
-        m.enterSend();
+        m.sendMode()->enter();
         return true;
     case A::movePersonUp:
-        m.movePerson(-1);
+        m.sendMode()->movePerson(-1);
         return true;
     case A::movePersonDown:
-        m.movePerson(1);
+        m.sendMode()->movePerson(1);
         return true;
     case A::choose:
-        m.choose();
+        m.sendMode()->choose();
         return true;
     case A::deliver:
-        m.deliver();
+        m.sendMode()->deliver();
         return true;
     case A::openInSlack:
-        m.openInSlack();
+        m.sendMode()->openInSlack();
         return true;
     case A::leaveSend:
-        m.leaveSend();
+        m.sendMode()->leave();
         return true;
     case A::changePerson:
-        m.changePerson();
+        m.sendMode()->changePerson();
         return true;
     case A::edit:
         return runEdit(decision.edit);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
@@ -19,6 +20,8 @@ class CommandBarSurface;
 // thread, stopping, and the thread's session cards as the bar's rows.
 class CommandBarDeepSearch : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the command bar's model makes it")
 
 public:
     // Takes the engine that can run here now from the services. `available`: Deep Search can be

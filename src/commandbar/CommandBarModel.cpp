@@ -1,10 +1,6 @@
 #include "commandbar/CommandBarModel.h"
 
-#include "commandbar/CommandBarDeepSearch.h"
 #include "commandbar/CommandBarJobs.h"
-#include "commandbar/CommandBarQuickSearch.h"
-#include "commandbar/CommandBarReceive.h"
-#include "commandbar/CommandBarSendMode.h"
 #include "index/SessionOpener.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
@@ -22,14 +18,7 @@ CommandBarModel::CommandBarModel(SessionIndex& index, bool deepSearchAvailable, 
         std::make_unique<CommandBarDeepSearch>(bar, index_, services_, jobs_, deepSearchAvailable_);
     sendMode_ = std::make_unique<CommandBarSendMode>(bar, services_);
     receiving_ = std::make_unique<CommandBarReceive>(bar, index_, services_, jobs_);
-    connect(quick_.get(), &CommandBarQuickSearch::rowsChanged, this,
-            &CommandBarModel::quickRowsChanged);
-    connect(deep_.get(), &CommandBarDeepSearch::threadChanged, this,
-            &CommandBarModel::threadChanged);
-    connect(sendMode_.get(), &CommandBarSendMode::draftChanged, this,
-            &CommandBarModel::sendChanged);
     connect(receiving_.get(), &CommandBarReceive::offersChanged, this, [this] {
-        emit offersChanged();
         recount();
         search(true);
     });
@@ -282,7 +271,7 @@ void CommandBarModel::resume(const std::optional<CommandBarRow>& given, bool for
         return;
     if (target->isOffer()) {
         if (!fork)
-            receive(*target->offer);
+            receiving_->receive(*target->offer);
         return;
     }
     if (!target->session.canResume())
@@ -355,10 +344,6 @@ void CommandBarModel::openFolder() {
 
 // ---- Derived ----
 
-bool CommandBarModel::deepWorking() const {
-    return deep_->working();
-}
-
 bool CommandBarModel::canSend() const {
     return mode_ == Mode::deep && !query_.trimmed().isEmpty();
 }
@@ -369,23 +354,19 @@ bool CommandBarModel::canSendSelected() const {
     const auto row = selected();
     if (!row || row->isOffer() || !row->session.canSend())
         return false;
-    return mode_ != Mode::deep || (query_.isEmpty() && !deepWorking());
-}
-
-bool CommandBarModel::isSending() const {
-    return sendMode_->sending();
+    return mode_ != Mode::deep || (query_.isEmpty() && !deep_->working());
 }
 
 // ---- Showing and hiding ----
 
 void CommandBarModel::open() {
     hidePreview();
-    leaveSend();
+    sendMode_->leave();
     const bool resumed =
         mode_ == Mode::deep &&
         closedAt_.msecsTo(now()) < std::chrono::milliseconds(deepResumeWindow).count();
     if (!resumed) {
-        leaveDeep();
+        deep_->leave();
         deep_->forget();
         setQuery(QString());
     }
@@ -406,7 +387,7 @@ void CommandBarModel::open() {
 }
 
 void CommandBarModel::closed() {
-    leaveSend();
+    sendMode_->leave();
     closedAt_ = now();
     shown_ = false;
     runningWatch_.cancel();
@@ -448,104 +429,8 @@ QCoro::Task<void> CommandBarModel::scanRunning(QPointer<CommandBarModel> self) {
     self->search(true);
 }
 
-// ---- The modes ----
-
-const std::vector<DeepSearchMessage>& CommandBarModel::thread() const {
-    return deep_->thread();
-}
-
-DeepSearchEngine& CommandBarModel::engine() const {
-    return deep_->engine();
-}
-
-void CommandBarModel::enterDeep() {
-    deep_->enter();
-}
-
-void CommandBarModel::ask() {
-    deep_->ask();
-}
-
-void CommandBarModel::stopDeep() {
-    deep_->stop();
-}
-
-void CommandBarModel::leaveDeep() {
-    deep_->leave();
-}
-
-void CommandBarModel::receive(const DeepSearchEvent& event, int messageID) {
-    deep_->receive(event, messageID);
-}
-
-void CommandBarModel::showCards(const std::optional<QString>& selecting) {
-    deep_->showCards(selecting);
-}
-
-const std::optional<SendDraft>& CommandBarModel::send() const {
-    return sendMode_->draft();
-}
-
-bool CommandBarModel::chatDetailsShown() const {
-    return sendMode_->detailsShown();
-}
-
-CommandBarModel::Mode CommandBarModel::sendOrigin() const {
-    return sendMode_->origin();
-}
-
-void CommandBarModel::enterSend() {
-    sendMode_->enter();
-}
-
-void CommandBarModel::findPeople() {
-    sendMode_->findPeople();
-}
-
-void CommandBarModel::movePerson(int step) {
-    sendMode_->movePerson(step);
-}
-
-void CommandBarModel::choose(const std::optional<SlackPerson>& person) {
-    sendMode_->choose(person);
-}
-
-void CommandBarModel::changePerson() {
-    sendMode_->changePerson();
-}
-
-void CommandBarModel::deliver() {
-    sendMode_->deliver();
-}
-
-void CommandBarModel::openInSlack() {
-    sendMode_->openInSlack();
-}
-
-void CommandBarModel::leaveSend() {
-    sendMode_->leave();
-}
-
-void CommandBarModel::hoverChat(bool over, std::chrono::milliseconds after) {
-    sendMode_->hoverChat(over, after);
-}
-
 const std::vector<CommandBarRow>& CommandBarModel::quickRows() const {
     return quick_->rows();
-}
-
-// ---- Shared chats ----
-
-const std::vector<SharedChatOffer>& CommandBarModel::offers() const {
-    return receiving_->offers();
-}
-
-void CommandBarModel::setOffers(std::vector<SharedChatOffer> offers) {
-    receiving_->setOffers(std::move(offers));
-}
-
-void CommandBarModel::receive(const SharedChatOffer& offer, bool inApp) {
-    receiving_->receive(offer, inApp);
 }
 
 // ---- Refreshes ----

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "commandbar/CommandBarDeepSearch.h"
 #include "commandbar/CommandBarMode.h"
+#include "commandbar/CommandBarQuickSearch.h"
+#include "commandbar/CommandBarReceive.h"
 #include "commandbar/CommandBarRow.h"
+#include "commandbar/CommandBarSendMode.h"
 #include "commandbar/CommandBarServices.h"
 #include "commandbar/CommandBarSurface.h"
-#include "commandbar/DeepSearchMessage.h"
 #include "commandbar/OpeningChat.h"
-#include "commandbar/SendDraft.h"
 #include "commandbar/SessionPreview.h"
 #include "index/SessionIndex.h"
 #include "platform/Scheduler.h"
@@ -25,16 +27,13 @@
 #include <qcorotask.h>
 #include <vector>
 
-class CommandBarDeepSearch;
 class CommandBarJobs;
-class CommandBarQuickSearch;
-class CommandBarReceive;
-class CommandBarSendMode;
 
 // The one model behind the command bar: the query, the mode, the rows and their selection, the
 // preview, opening a session, and the refreshes it schedules. Its modes are types of their own
 // (CommandBarQuickSearch, CommandBarDeepSearch, CommandBarSendMode, and receiving shared chats in
 // CommandBarReceive) that change the bar only through CommandBarSurface; it publishes for them.
+// Their commands are theirs: callers (and QML) reach each mode through its property.
 // Main thread only; searches, previews, counts, look-ups and the running-session scan run on
 // blocking threads (the main thread never waits on the index's queue) and publish only while the
 // counter they took is still current.
@@ -54,6 +53,10 @@ class CommandBarModel : public QObject, private CommandBarSurface {
     Q_PROPERTY(int focusToken READ focusToken NOTIFY focusTokenChanged)
     Q_PROPERTY(QString sendHintKey READ sendHintKey NOTIFY sendHintKeyChanged)
     Q_PROPERTY(bool deepSearchAvailable READ deepSearchAvailable CONSTANT)
+    Q_PROPERTY(CommandBarQuickSearch* quick READ quick CONSTANT)
+    Q_PROPERTY(CommandBarDeepSearch* deep READ deep CONSTANT)
+    Q_PROPERTY(CommandBarSendMode* sendMode READ sendMode CONSTANT)
+    Q_PROPERTY(CommandBarReceive* receiving READ receiving CONSTANT)
 
 public:
     using Mode = CommandBarMode;
@@ -81,11 +84,6 @@ public:
     int progressTotal() const { return progress_.total; }
     bool indexing() const { return progress_.indexing; }
     int total() const { return total_; }
-    const std::vector<DeepSearchMessage>& thread() const;
-    const std::optional<SendDraft>& send() const;
-    bool chatDetailsShown() const;
-    const std::vector<SharedChatOffer>& offers() const;
-    void setOffers(std::vector<SharedChatOffer> offers);
     const std::optional<QString>& notice() const { return notice_; }
     QString noticeText() const { return notice_.value_or(QString()); }
     const std::optional<SessionPreview>& preview() const { return preview_; }
@@ -94,10 +92,15 @@ public:
     const QString& sendHintKey() const { return sendHintKey_; }
     const std::vector<CommandBarRow>& quickRows() const override;
 
+    // ---- The modes ----
+    CommandBarQuickSearch* quick() const { return quick_.get(); }
+    CommandBarDeepSearch* deep() const { return deep_.get(); }
+    CommandBarSendMode* sendMode() const { return sendMode_.get(); }
+    CommandBarReceive* receiving() const { return receiving_.get(); }
+
     // ---- Other state ----
     SessionIndex& index() const { return index_; }
     bool deepSearchAvailable() const { return deepSearchAvailable_; }
-    Mode sendOrigin() const;
     const std::optional<OpeningChat>& opening() const override { return opening_; }
     void setOpening(const std::optional<OpeningChat>& chat) override;
     QDateTime now() const override;
@@ -111,10 +114,8 @@ public:
 
     // ---- Derived ----
     std::optional<CommandBarRow> selected() const override;
-    bool deepWorking() const;
     bool canSend() const;
     bool canSendSelected() const override;
-    bool isSending() const;
 
     // ---- Showing and hiding ----
     void open();
@@ -127,33 +128,6 @@ public:
     void resume(const std::optional<CommandBarRow>& row = std::nullopt, bool fork = false);
     void resume(qsizetype position);
     void openFolder();
-
-    // ---- Deep Search and sending, handed to the modes ----
-    void enterDeep();
-    void ask();
-    void stopDeep();
-    void leaveDeep();
-    // One event of the search that the agent message with this id is waiting for.
-    void receive(const DeepSearchEvent& event, int messageID);
-    // The rows become the cards of the whole thread, each once, where it was named last.
-    void showCards(const std::optional<QString>& selecting);
-    DeepSearchEngine& engine() const;
-    void enterSend();
-    // The candidates for the query while choosing; run on every query change in send mode.
-    void findPeople();
-    void movePerson(int step);
-    void choose(const std::optional<SlackPerson>& person = std::nullopt);
-    void changePerson();
-    void deliver();
-    void openInSlack();
-    void leaveSend();
-    // The pointer over the chat being sent shows its details after the delay; leaving hides them.
-    void hoverChat(bool over, std::chrono::milliseconds after = std::chrono::milliseconds(250));
-
-    // ---- Shared chats ----
-    // Receives an offered chat as a local session and opens it; one at a time. `inApp`: it came
-    // as a link, so the "opening" line shows its progress.
-    void receive(const SharedChatOffer& offer, bool inApp = false);
 
     // ---- Refreshes ----
     void refreshSendHintKey();
@@ -170,18 +144,14 @@ signals:
     void queryChanged();
     void modeChanged();
     void rowsChanged();
-    void quickRowsChanged();
     void selectionChanged();
     void totalChanged();
     void progressChanged();
-    void threadChanged();
-    void sendChanged();
     void noticeChanged();
     void previewChanged();
     void canPreviewChanged();
     void focusTokenChanged();
     void sendHintKeyChanged();
-    void offersChanged();
 
 private:
     // The bar as its modes see it.

@@ -124,7 +124,7 @@ int run(int argc, char** argv) {
                     bar.hide();
                     bar.show();
                 } else if (token == QStringLiteral("hover"))
-                    bar.model().hoverChat(true, std::chrono::milliseconds(0));
+                    bar.model().sendMode()->hoverChat(true, std::chrono::milliseconds(0));
                 else
                     bar.press(token);
             });

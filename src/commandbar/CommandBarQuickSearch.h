@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <atomic>
 #include <memory>
 #include <qcorotask.h>
@@ -21,6 +22,8 @@ class SessionIndex;
 // thread; only the latest search publishes, and only while the bar is in quick mode.
 class CommandBarQuickSearch : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the command bar's model makes it")
 
 public:
     CommandBarQuickSearch(CommandBarSurface& bar, SessionIndex& index,

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <memory>
 #include <qcorotask.h>
 #include <vector>
@@ -18,6 +19,8 @@ class SessionIndex;
 // local session that continues the conversation, one at a time.
 class CommandBarReceive : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the command bar's model makes it")
 
 public:
     // Starts with the offers kept from the last run.
@@ -30,7 +33,7 @@ public:
     void fetchInbox();
     // Receives an offered chat and opens it. `inApp`: it came as a link, so the opening line
     // shows its progress, and a chat received before opens the session it became.
-    void receive(const SharedChatOffer& offer, bool inApp);
+    void receive(const SharedChatOffer& offer, bool inApp = false);
 
 signals:
     void offersChanged();

@@ -291,6 +291,16 @@ void CommandBarSendMode::leave() {
         bar_.search(true);
 }
 
+void CommandBarSendMode::choosePerson(const QString& id) {
+    if (!draft_)
+        return;
+    for (const SlackPerson& person : draft_->people)
+        if (person.id == id) {
+            choose(person);
+            return;
+        }
+}
+
 void CommandBarSendMode::hoverChat(bool over, std::chrono::milliseconds after) {
     const int hover = ++hovers_;
     if (!over) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <chrono>
 #include <optional>
 #include <qcorotask.h>
@@ -17,6 +18,8 @@ class CommandBarSurface;
 // selected session as a chat (or, for a web session, a link), and what the result offers.
 class CommandBarSendMode : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the command bar's model makes it")
 
 public:
     CommandBarSendMode(CommandBarSurface& bar, const CommandBarServices& services);
@@ -27,17 +30,21 @@ public:
     CommandBarMode origin() const { return origin_; }
     bool sending() const;
 
-    void enter();
+    Q_INVOKABLE void enter();
     // The candidates for the query while choosing; run on every query change in send mode.
     void findPeople();
     void movePerson(int step);
-    void choose(const std::optional<SlackPerson>& person);
+    // The highlighted entry, or the one given.
+    void choose(const std::optional<SlackPerson>& person = std::nullopt);
+    // A click on one of the people listed.
+    Q_INVOKABLE void choosePerson(const QString& id);
     void changePerson();
     void deliver();
     void openInSlack();
     void leave();
     // The pointer over the chat being sent shows its details after the delay; leaving hides them.
     void hoverChat(bool over, std::chrono::milliseconds after);
+    Q_INVOKABLE void hoverChat(bool over) { hoverChat(over, std::chrono::milliseconds(250)); }
 
 signals:
     void draftChanged();

@@ -1,10 +1,10 @@
 #include "commandbar/CommandBarView.h"
 
-#include "commandbar/BarMetrics.h"
 #include "commandbar/CommandBarAge.h"
 #include "commandbar/MarkedText.h"
 #include "sessions/AgentSession.h"
 #include "ui/KeyNames.h"
+#include "ui/Metrics.h"
 
 #include <QRegularExpression>
 
@@ -22,9 +22,9 @@ const QString enter = QStringLiteral("\u21b5");
 State State::of(const CommandBarModel& m) {
     State s;
     s.mode = m.mode();
-    s.send = m.send();
-    s.threadEmpty = m.thread().empty();
-    s.deepWorking = m.deepWorking();
+    s.send = m.sendMode()->draft();
+    s.threadEmpty = m.deep()->thread().empty();
+    s.deepWorking = m.deep()->working();
     s.canSend = m.canSend();
     s.canSendSelected = m.canSendSelected();
     s.canPreview = m.canPreview();
@@ -63,14 +63,14 @@ double fieldSize(const State& s) {
     return s.mode == Mode::quick ? 18 : 15;
 }
 
-QString leadingMark(const State& s) {
+Mark leadingMark(const State& s) {
     if (s.send && s.send->slackLink)
-        return QStringLiteral("slack");
+        return Mark::Slack;
     if (s.mode == Mode::send)
-        return QStringLiteral("paperplane.fill");
+        return Mark::Send;
     if (s.mode == Mode::deep)
-        return QStringLiteral("deep");
-    return QStringLiteral("magnifyingglass");
+        return Mark::Deep;
+    return Mark::Search;
 }
 
 bool sendPrefix(const State& s) {
@@ -194,9 +194,10 @@ std::optional<QString> heading(const std::vector<CommandBarRow>& rows, size_t at
 
 double conversationHeight(bool hasDraft, CommandBarModel::Mode sendOrigin, double threadHeight) {
     if (hasDraft && sendOrigin != Mode::deep)
-        return BarMetrics::quickHeight;
-    const double natural = threadHeight + BarMetrics::inputHeight + BarMetrics::footerHeight + 2;
-    return std::clamp(natural, BarMetrics::quickHeight, BarMetrics::deepHeight);
+        return Metrics::commandBarListStageHeight();
+    const double natural = threadHeight + Metrics::commandBarFrameHeight();
+    return std::clamp(natural, Metrics::commandBarListStageHeight(),
+                      Metrics::commandBarMaxHeight());
 }
 
 QString oneLineName(const QString& name) {

@@ -3,13 +3,23 @@
 #include "commandbar/CommandBarModel.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <vector>
 
 // What the command bar's view shows for a state of its model: the tables of the input row, the
 // list's headings and empty states, the footer, the preview's facts and the opening line.
 namespace CommandBarView {
+Q_NAMESPACE
+// Its enums for the views (the QML type CommandBarView is the bar's view itself).
+QML_NAMED_ELEMENT(CommandBarRules)
+
+// The mark at the start of the input row: a magnifying glass, a paper plane while sending,
+// Deep Search's mark, or Slack's once the chat is in Slack.
+enum class Mark { Search, Send, Deep, Slack };
+Q_ENUM_NS(Mark)
 
 // The model's state as the view reads it.
 struct State {
@@ -33,8 +43,15 @@ struct State {
     static State of(const CommandBarModel& model);
 };
 
-// A key cap and what the key does.
+// A key cap and what the key does; the footer's notice is a hint without a key.
 struct Hint {
+    Q_GADGET
+    QML_VALUE_TYPE(keyHint)
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(bool sends MEMBER sends)
+
+public:
     QString key;
     QString label;
     bool sends = false; // the send hint: a click starts sending
@@ -43,8 +60,7 @@ struct Hint {
 
 QString prompt(const State& s);
 double fieldSize(const State& s);
-// "slack", "paperplane.fill", "deep" or "magnifyingglass".
-QString leadingMark(const State& s);
+Mark leadingMark(const State& s);
 // Whether the input row names what is sent and to whom ("Send", the chat badge, "to", the
 // recipient chip): in send mode until the message is in Slack.
 bool sendPrefix(const State& s);

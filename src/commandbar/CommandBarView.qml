@@ -8,7 +8,7 @@ import Corvane.UI
 Item {
     id: root
     required property CommandBarViewModel view
-    readonly property var bar: view.bar
+    readonly property CommandBarModel bar: view.bar
     readonly property bool conversation: view.stage === 2
     readonly property bool folded: view.stage === 1
 
@@ -45,15 +45,15 @@ Item {
     CardShadow {
         anchors.fill: parent
         card: Qt.rect(card.x, card.y, card.width, card.height)
-        radius: 16
+        radius: Metrics.commandBarRadius
     }
 
     Item {
         id: card
         objectName: "card"
-        x: 60
-        y: 20
-        width: 680
+        x: Metrics.commandBarMargin
+        y: Metrics.commandBarMargin / 3
+        width: Metrics.commandBarWidth
         height: root.view.barHeight
         clip: true
         Behavior on height {
@@ -70,7 +70,7 @@ Item {
         }
         PanelSurface {
             anchors.fill: parent
-            radius: 16
+            radius: Metrics.commandBarRadius
         }
 
         Column {
@@ -86,7 +86,7 @@ Item {
                 id: threadArea
                 objectName: "threadArea"
                 width: parent.width
-                height: root.view.threadShown ? Math.max(0, card.height - 98) : 0
+                height: root.view.threadShown ? Math.max(0, card.height - Metrics.commandBarFrameHeight) : 0
                 clip: true
                 opacity: root.conversation ? 1 : 0
                 Behavior on opacity {
@@ -113,7 +113,7 @@ Item {
                     FadeMask {
                         anchors.fill: parent
                         fadeTop: 22
-                        radius: 16 // the card's top corners
+                        radius: Metrics.commandBarRadius // the card's top corners
                         // The conversation, its newest message just above the input row; the
                         // bar grows with it, and a selected card scrolls into sight.
                         Flickable {
@@ -196,9 +196,9 @@ Item {
                     anchors.fill: parent
                     // Leaving send mode fades the last pane out rather than an empty one.
                     readonly property sendPaneValue live: root.view.sendPane
-                    readonly property bool wanted: live.content !== ""
+                    readonly property bool wanted: live.shown
                     property sendPaneValue held
-                    onLiveChanged: if (live.content !== "") held = live
+                    onLiveChanged: if (live.shown) held = live
                     Component.onCompleted: if (wanted) held = live
                     pane: wanted ? live : held
                     opacity: wanted ? 1 : 0
@@ -207,7 +207,7 @@ Item {
                         enabled: !root.view.reduceMotion
                         NumberAnimation { duration: 160; easing.type: Easing.OutQuad }
                     }
-                    onChoose: (id) => root.view.choosePerson(id)
+                    onChoose: (id) => root.bar.sendMode.choosePerson(id)
                 }
             }
             Rectangle {
@@ -221,7 +221,7 @@ Item {
                 id: input
                 objectName: "inputRow"
                 width: parent.width
-                height: 58
+                height: Metrics.commandBarInputHeight
                 Item {
                     id: mark
                     x: 18
@@ -231,18 +231,17 @@ Item {
                         anchors.centerIn: parent
                         width: 22
                         height: 22
-                        visible: root.view.leadingMark === "magnifyingglass"
-                                 || root.view.leadingMark === "paperplane.fill"
-                        name: root.view.leadingMark
-                        pointSize: root.view.leadingMark === "magnifyingglass" ? 16 : 14
-                        color: root.view.leadingMark === "magnifyingglass"
-                               ? Colors.barSecondary : Colors.barGlyph
+                        readonly property bool searching: root.view.leadingMark === CommandBarRules.Search
+                        visible: searching || root.view.leadingMark === CommandBarRules.Send
+                        name: searching ? "magnifyingglass" : "paperplane.fill"
+                        pointSize: searching ? 16 : 14
+                        color: searching ? Colors.barSecondary : Colors.barGlyph
                     }
                     DeepSearchMark {
                         anchors.centerIn: parent
                         width: 18
                         height: 18
-                        visible: root.view.leadingMark === "deep"
+                        visible: root.view.leadingMark === CommandBarRules.Deep
                         color: Colors.barGlyph
                         working: thread.working
                         reduceMotion: root.view.reduceMotion
@@ -251,7 +250,7 @@ Item {
                         anchors.centerIn: parent
                         width: 16
                         height: 16
-                        visible: root.view.leadingMark === "slack"
+                        visible: root.view.leadingMark === CommandBarRules.Slack
                         Accessible.name: "Slack"
                     }
                 }
@@ -263,7 +262,7 @@ Item {
                     x: prefix.visible ? prefix.x + prefix.width + 12 - 5 : prefix.x
                     y: -1
                     width: trailing.x - x - 12
-                    height: 58
+                    height: Metrics.commandBarInputHeight
                     size: root.view.fieldSize
                     showsCaret: !root.view.sentToSlack
                 }
@@ -272,7 +271,7 @@ Item {
                     objectName: "prompt"
                     x: field.x + 2
                     y: 1
-                    height: 58
+                    height: Metrics.commandBarInputHeight
                     verticalAlignment: Text.AlignVCenter
                     visible: root.bar.query === ""
                     text: root.view.prompt
@@ -309,7 +308,7 @@ Item {
                         badge: prefix.send
                         detailed: prefix.send.detailed
                         reduceMotion: root.view.reduceMotion
-                        onHover: (over) => root.view.hoverChat(over)
+                        onHover: (over) => root.bar.sendMode.hoverChat(over)
                     }
                     PlainText {
                         anchors.verticalCenter: parent.verticalCenter
@@ -341,7 +340,7 @@ Item {
                     PlainText {
                         visible: root.view.trailingKey === "\u21e5"
                         anchors.verticalCenter: parent.verticalCenter
-                        anchors.verticalCenterOffset: 0.5
+                        anchors.verticalCenterOffset: Metrics.keyLabelDrop
                         text: root.view.trailingLabel
                         font.pixelSize: Metrics.labelSize
                         color: Colors.barSecondary
@@ -370,7 +369,7 @@ Item {
                 id: listArea
                 objectName: "listArea"
                 width: parent.width
-                height: 354
+                height: Metrics.commandBarListHeight
                 // Not while the card folds away from a conversation or the send pane: the
                 // list comes back with the list stage, not under the folding pane.
                 visible: !root.view.threadShown
@@ -378,7 +377,7 @@ Item {
                 Item {
                     width: parent.width
                     height: parent.height
-                    y: root.folded ? -354 : 0
+                    y: root.folded ? -Metrics.commandBarListHeight : 0
                     opacity: root.folded ? 0.4 : 1
                     Behavior on y {
                         enabled: !root.view.reduceMotion
@@ -527,7 +526,7 @@ Item {
             // ---- Footer ----
             Item {
                 width: parent.width
-                height: 38
+                height: Metrics.commandBarFooterHeight
                 Row {
                     x: 18
                     anchors.verticalCenter: parent.verticalCenter
@@ -536,7 +535,7 @@ Item {
                         model: root.view.footerHints
                         Item {
                             id: hintItem
-                            required property footerHintValue modelData
+                            required property keyHint modelData
                             width: modelData.key === "" ? notice.width : keyed.width
                             height: 20
                             PlainText {
@@ -559,7 +558,7 @@ Item {
                             MouseArea {
                                 anchors.fill: parent
                                 enabled: hintItem.modelData.sends
-                                onClicked: root.view.sendClicked()
+                                onClicked: root.bar.sendMode.enter()
                             }
                         }
                     }
@@ -580,7 +579,7 @@ Item {
         y: card.y
         width: card.width
         height: card.height
-        radius: 16
+        radius: Metrics.commandBarRadius
         color: Colors.transparent
         border.width: 1
         border.color: Colors.wash(0.1)

@@ -1,12 +1,13 @@
 #include "commandbar/CommandBarViewModel.h"
 
-#include "commandbar/BarMetrics.h"
 #include "commandbar/ChatBadge.h"
 #include "commandbar/CommandBarAge.h"
 #include "commandbar/MarkedText.h"
+#include "commandbar/SendChatPaneRules.h"
 #include "platform/Clock.h"
-#include "share/SendChatPaneRules.h"
+#include "ui/Colors.h"
 #include "ui/KeyedListModel.h"
+#include "ui/Metrics.h"
 #include "ui/Spring.h"
 #include "ui/ViewEnvironment.h"
 
@@ -58,12 +59,14 @@ CommandBarViewModel::CommandBarViewModel(CommandBarModel& model, QObject* parent
     });
     for (auto signal : {&CommandBarModel::queryChanged, &CommandBarModel::selectionChanged,
                         &CommandBarModel::totalChanged, &CommandBarModel::progressChanged,
-                        &CommandBarModel::threadChanged, &CommandBarModel::sendChanged,
                         &CommandBarModel::noticeChanged, &CommandBarModel::previewChanged,
                         &CommandBarModel::canPreviewChanged, &CommandBarModel::sendHintKeyChanged,
                         &CommandBarModel::rowsChanged})
         connect(m, signal, this, &CommandBarViewModel::refresh);
-    connect(m, &CommandBarModel::quickRowsChanged, this, &CommandBarViewModel::refreshRows);
+    connect(m->deep(), &CommandBarDeepSearch::threadChanged, this, &CommandBarViewModel::refresh);
+    connect(m->sendMode(), &CommandBarSendMode::draftChanged, this, &CommandBarViewModel::refresh);
+    connect(m->quick(), &CommandBarQuickSearch::rowsChanged, this,
+            &CommandBarViewModel::refreshRows);
     refresh();
     refreshRows();
 }
@@ -80,8 +83,8 @@ bool CommandBarViewModel::reduceMotion() const {
 void CommandBarViewModel::refresh() {
     state_ = CommandBarView::State::of(model_);
     // The copy follows the draft, so leaving send mode folds away the pane last drawn.
-    if (model_.send()) {
-        draft_ = model_.send();
+    if (model_.sendMode()->draft()) {
+        draft_ = model_.sendMode()->draft();
         draftLately_ = SendChatPaneRules::lately(model_.query());
     }
     emit changed();
@@ -100,7 +103,7 @@ void CommandBarViewModel::refreshRows() {
              {{"title", MarkedText::styled(row.title, white(0.95), Qt::white)},
               {"detail", row.detail.isEmpty()
                              ? QString()
-                             : MarkedText::styled(row.detail, BarMetrics::dim(), white(0.96))},
+                             : MarkedText::styled(row.detail, Colors::barSecondary(), white(0.96))},
               {"harness", row.session.harness},
               {"running", row.running},
               {"offer", row.isOffer()},
@@ -149,7 +152,7 @@ void CommandBarViewModel::resumeRow(const QString& id) {
 void CommandBarViewModel::change(CommandBarModel::Mode mode) {
     const Stage target = mode == CommandBarModel::Mode::quick ? Stage::list : Stage::conversation;
     if (mode != CommandBarModel::Mode::quick)
-        draft_ = model_.send();
+        draft_ = model_.sendMode()->draft();
     step_.cancel();
     if (reduceMotion() || stage_ == target) {
         setStage(target, true);
@@ -193,20 +196,20 @@ void CommandBarViewModel::setThreadHeight(double height) {
 }
 
 double CommandBarViewModel::conversationHeight() const {
-    return CommandBarView::conversationHeight(draft_.has_value(), model_.sendOrigin(),
+    return CommandBarView::conversationHeight(draft_.has_value(), model_.sendMode()->origin(),
                                               threadHeight_);
 }
 
 double CommandBarViewModel::barHeight() const {
     switch (stage_) {
     case Stage::list:
-        return BarMetrics::quickHeight;
+        return Metrics::commandBarListStageHeight();
     case Stage::folded:
-        return BarMetrics::inputHeight;
+        return Metrics::commandBarInputHeight();
     case Stage::conversation:
         return conversationHeight();
     }
-    return BarMetrics::quickHeight;
+    return Metrics::commandBarListStageHeight();
 }
 
 // ---- Content ----
@@ -226,11 +229,9 @@ bool CommandBarViewModel::sentToSlack() const {
            state_.send->slackLink;
 }
 
-QList<FooterHintValue> CommandBarViewModel::footerHints() const {
-    QList<FooterHintValue> out;
-    for (const CommandBarView::Hint& hint : CommandBarView::footer(state_))
-        out.append({.key = hint.key, .label = hint.label, .sends = hint.sends});
-    return out;
+QList<CommandBarView::Hint> CommandBarViewModel::footerHints() const {
+    const std::vector<CommandBarView::Hint> hints = CommandBarView::footer(state_);
+    return QList<CommandBarView::Hint>(hints.begin(), hints.end());
 }
 
 SessionPreviewValue CommandBarViewModel::preview() const {
@@ -276,19 +277,10 @@ SendChatPaneRules::Phase panePhase(SendDraft::Phase::Kind kind) {
     return Phase::choosing;
 }
 
-SendPanePersonValue personValue(const SendChatPaneRules::Row& row) {
-    return {.id = row.person.id,
-            .name = row.person.displayName(),
-            .email = row.person.email.value_or(QString()),
-            .channel = row.person.isChannel(),
-            .mark = row.mark,
-            .selected = row.selected};
-}
-
 } // namespace
 
 const std::optional<SendDraft>& CommandBarViewModel::drawnDraft() const {
-    return model_.send() ? model_.send() : draft_;
+    return model_.sendMode()->draft() ? model_.sendMode()->draft() : draft_;
 }
 
 SendPaneValue CommandBarViewModel::sendPane() const {
@@ -299,37 +291,25 @@ SendPaneValue CommandBarViewModel::sendPane() const {
     const SendChatPaneRules::Pane pane = SendChatPaneRules::describe(
         {d.row.session, panePhase(d.phase.kind), d.phase.text, d.people, d.looking, d.highlighted,
          d.recipient, d.problem, d.imagesLeftOut},
-        model_.send() ? SendChatPaneRules::lately(model_.query()) : draftLately_);
-    static const char* const contents[] = {"people", "recipient", "hint", "outcome"};
-    static const char* const marks[] = {"", "working", "sent", "failed"};
+        model_.sendMode()->draft() ? SendChatPaneRules::lately(model_.query()) : draftLately_);
     SendPaneValue out;
-    out.content = QString::fromLatin1(contents[int(pane.content)]);
+    out.shown = true;
+    out.content = pane.content;
     out.label = pane.label;
-    for (const SendChatPaneRules::Row& row : pane.rows)
-        out.rows.append(personValue(row));
+    out.rows = QList<SendChatPaneRules::Row>(pane.rows.begin(), pane.rows.end());
     out.dimmed = pane.dimmed;
     out.hint = pane.hint;
     out.warning = pane.warning;
-    out.mark = QString::fromLatin1(marks[int(pane.mark)]);
+    out.mark = pane.mark;
     out.title = pane.title;
     out.detail = pane.detail;
     if (pane.recipient) {
         out.hasRecipient = true;
-        out.recipient = personValue(*pane.recipient);
+        out.recipient = *pane.recipient;
     }
     out.explanation = pane.explanation;
     out.privateNote = pane.privateNote;
     return out;
-}
-
-void CommandBarViewModel::choosePerson(const QString& id) {
-    if (!model_.send())
-        return;
-    for (const SlackPerson& person : model_.send()->people)
-        if (person.id == id) {
-            model_.choose(person);
-            return;
-        }
 }
 
 SendPrefixValue CommandBarViewModel::sendPrefix() const {
@@ -346,7 +326,7 @@ SendPrefixValue CommandBarViewModel::sendPrefix() const {
     out.facts = badge.facts;
     out.summary = badge.summary;
     out.accessibleName = badge.accessibleName;
-    out.detailed = model_.chatDetailsShown();
+    out.detailed = model_.sendMode()->detailsShown();
     out.chip = shown->recipient ? shown->recipient->chipLabel() : QString();
     return out;
 }

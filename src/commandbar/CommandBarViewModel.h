@@ -2,7 +2,6 @@
 
 #include "commandbar/CommandBarModel.h"
 #include "commandbar/CommandBarView.h"
-#include "commandbar/FooterHintValue.h"
 #include "commandbar/SendPaneValue.h"
 #include "commandbar/SendPrefixValue.h"
 #include "commandbar/SessionPreviewValue.h"
@@ -34,7 +33,7 @@ class CommandBarViewModel : public QObject {
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY changed)
     Q_PROPERTY(QString prompt READ prompt NOTIFY changed)
     Q_PROPERTY(double fieldSize READ fieldSize NOTIFY changed)
-    Q_PROPERTY(QString leadingMark READ leadingMark NOTIFY changed)
+    Q_PROPERTY(CommandBarView::Mark leadingMark READ leadingMark NOTIFY changed)
     Q_PROPERTY(QString trailingKey READ trailingKey NOTIFY changed)
     Q_PROPERTY(QString trailingLabel READ trailingLabel NOTIFY changed)
     Q_PROPERTY(bool sentToSlack READ sentToSlack NOTIFY changed)
@@ -43,7 +42,7 @@ class CommandBarViewModel : public QObject {
     Q_PROPERTY(QString emptyHeadline READ emptyHeadline NOTIFY changed)
     Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY changed)
     Q_PROPERTY(bool emptyTabHint READ emptyTabHint NOTIFY changed)
-    Q_PROPERTY(QList<FooterHintValue> footerHints READ footerHints NOTIFY changed)
+    Q_PROPERTY(QList<CommandBarView::Hint> footerHints READ footerHints NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     Q_PROPERTY(SessionPreviewValue preview READ preview NOTIFY changed)
     Q_PROPERTY(bool previewShown READ previewShown NOTIFY changed)
@@ -75,7 +74,7 @@ public:
     bool reduceMotion() const;
     QString prompt() const { return CommandBarView::prompt(state_); }
     double fieldSize() const { return CommandBarView::fieldSize(state_); }
-    QString leadingMark() const { return CommandBarView::leadingMark(state_); }
+    CommandBarView::Mark leadingMark() const { return CommandBarView::leadingMark(state_); }
     QString trailingKey() const;
     QString trailingLabel() const;
     bool sentToSlack() const;
@@ -84,7 +83,7 @@ public:
     QString emptyHeadline() const { return CommandBarView::empty(state_).headline; }
     QString emptyLine() const { return CommandBarView::empty(state_).line; }
     bool emptyTabHint() const { return CommandBarView::empty(state_).tabHint; }
-    QList<FooterHintValue> footerHints() const;
+    QList<CommandBarView::Hint> footerHints() const;
     QString countText() const { return CommandBarView::countText(state_); }
     SessionPreviewValue preview() const;
     bool previewShown() const { return model_.preview().has_value(); }
@@ -96,19 +95,15 @@ public:
     int leadRow() const;
     Q_INVOKABLE int rowOf(const QString& id) const;
 
-    // The view's reactions: a click outside the card, the send hint, a double click on a row.
+    // The view's reactions: a click outside the card, a double click on a row.
     Q_INVOKABLE void clickedOutside() { model_.close(); }
-    Q_INVOKABLE void sendClicked() { model_.enterSend(); }
     Q_INVOKABLE void resumeRow(const QString& id);
     // The list's top gave the selected row no room: the lead row takes the selection.
     Q_INVOKABLE void selectLeadRow();
-    // The send chat pane: what it shows for the draft, and a click on one of its people.
+    // The send chat pane: what it shows for the draft.
     SendPaneValue sendPane() const;
-    Q_INVOKABLE void choosePerson(const QString& id);
-    // The input row's send prefix: the chat badge with its details card, and the recipient
-    // chip; the pointer entering or leaving the badge.
+    // The input row's send prefix: the chat badge with its details card, and the recipient chip.
     SendPrefixValue sendPrefix() const;
-    Q_INVOKABLE void hoverChat(bool over) { model_.hoverChat(over); }
 
 signals:
     void stageChanged();

@@ -1,9 +1,9 @@
 #include "commandbar/DeepSearchThreadModel.h"
 
-#include "commandbar/BarMetrics.h"
 #include "commandbar/CommandBarAge.h"
 #include "commandbar/CommandBarView.h"
 #include "platform/Clock.h"
+#include "ui/Colors.h"
 #include "ui/ViewEnvironment.h"
 
 namespace {
@@ -24,14 +24,15 @@ DeepSearchThreadModel::DeepSearchThreadModel(QObject* parent)
 void DeepSearchThreadModel::setBar(CommandBarModel* bar) {
     if (!bar_.set(bar))
         return;
-    bar_.on(&CommandBarModel::threadChanged, &DeepSearchThreadModel::refresh);
+    bar_.on(bar ? bar->deep() : nullptr, &CommandBarDeepSearch::threadChanged,
+            &DeepSearchThreadModel::refresh);
     bar_.on(&CommandBarModel::selectionChanged, &DeepSearchThreadModel::refresh);
     emit barChanged();
     refresh();
 }
 
 bool DeepSearchThreadModel::working() const {
-    return bar_ && bar_->deepWorking();
+    return bar_ && bar_->deep()->working();
 }
 
 std::vector<KeyedListModel::Row>
@@ -59,22 +60,22 @@ QVariantMap DeepSearchThreadModel::fields(const DeepSearchMessage& message) {
     const bool person = message.role == DeepSearchMessage::Role::person;
     QColor text = white(0.97);
     if (!person)
-        text = message.phase == Phase::done ? white(0.93) : BarMetrics::dim();
-    QString icon;
+        text = message.phase == Phase::done ? white(0.93) : Colors::barSecondary();
+    Icon icon = Icon::None;
     if (!person && message.phase == Phase::working)
-        icon = QStringLiteral("working");
+        icon = Icon::Working;
     else if (!person && message.phase == Phase::failed)
-        icon = QStringLiteral("failed");
+        icon = Icon::Failed;
     return {{"person", person},  {"text", message.text},
             {"textColor", text}, {"fill", person ? 0.15 : 0.06},
-            {"icon", icon},      {"footnote", message.footnote}};
+            {"icon", int(icon)}, {"footnote", message.footnote}};
 }
 
 void DeepSearchThreadModel::refresh() {
     std::vector<KeyedListModel::Row> rows;
     selectionOwner_ = -1;
     if (bar_) {
-        const auto& thread = bar_->thread();
+        const auto& thread = bar_->deep()->thread();
         const auto selection = bar_->selection();
         for (int i = int(thread.size()) - 1; i >= 0 && selection && selectionOwner_ < 0; --i)
             for (const CommandBarRow& row : thread[size_t(i)].sessions)
@@ -110,7 +111,7 @@ void DeepSearchThreadModel::select(const QString& rowId) {
 void DeepSearchThreadModel::resume(const QString& rowId) {
     if (!bar_)
         return;
-    for (const DeepSearchMessage& message : bar_->thread())
+    for (const DeepSearchMessage& message : bar_->deep()->thread())
         for (const CommandBarRow& row : message.sessions)
             if (row.id() == rowId)
                 return bar_->resume(row, false);

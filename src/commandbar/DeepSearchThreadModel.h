@@ -25,6 +25,10 @@ class DeepSearchThreadModel : public QObject {
     Q_PROPERTY(int selectionOwner READ selectionOwner NOTIFY changed)
 
 public:
+    // The status icon of an answer.
+    enum class Icon { None, Working, Failed };
+    Q_ENUM(Icon)
+
     explicit DeepSearchThreadModel(QObject* parent = nullptr);
 
     CommandBarModel* bar() const { return bar_; }
@@ -35,7 +39,7 @@ public:
     int selectionOwner() const { return selectionOwner_; }
 
     // What a message shows: "person", "text", "textColor", "fill" (the bubble's white opacity),
-    // "icon" ("working", "failed" or none) and "footnote"; its "cards" are a list of their own.
+    // "icon" (an Icon) and "footnote"; its "cards" are a list of their own.
     static QVariantMap fields(const DeepSearchMessage& message);
     // A message's cards: "rowId", "harness", "title", "detail", "place" and "selected". Only the
     // message that owns the selection is given it, so a session named by several answers is

@@ -15,7 +15,7 @@ Row {
     }
     PlainText {
         anchors.verticalCenter: parent.verticalCenter
-        anchors.verticalCenterOffset: 0.5
+        anchors.verticalCenterOffset: Metrics.keyLabelDrop
         text: hint.label
         font.pixelSize: Metrics.labelSize
         color: Colors.barSecondary

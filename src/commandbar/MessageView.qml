@@ -11,7 +11,7 @@ Item {
     required property string text
     required property color textColor
     required property real fill
-    required property string icon
+    required property int icon
     required property KeyedListModel cards
     required property string footnote
     property bool reduceMotion: false
@@ -59,11 +59,11 @@ Item {
                 y: 8
                 spacing: 7
                 Item {
-                    visible: message.icon !== ""
+                    visible: message.icon !== DeepSearchThreadModel.None
                     width: 13
                     height: Math.max(13, answerText.implicitHeight)
                     DeepSearchMark {
-                        visible: message.icon === "working"
+                        visible: message.icon === DeepSearchThreadModel.Working
                         width: 13
                         height: 13
                         anchors.verticalCenter: parent.verticalCenter
@@ -72,7 +72,7 @@ Item {
                         reduceMotion: message.reduceMotion
                     }
                     Symbol {
-                        visible: message.icon === "failed"
+                        visible: message.icon === DeepSearchThreadModel.Failed
                         width: 13
                         height: 13
                         anchors.verticalCenter: parent.verticalCenter
@@ -84,14 +84,14 @@ Item {
                 }
                 PlainText {
                     id: answerText
-                    width: Math.min(implicitWidth, 470 - 24 - (message.icon !== "" ? 20 : 0))
+                    width: Math.min(implicitWidth, 470 - 24 - (message.icon !== DeepSearchThreadModel.None ? 20 : 0))
                     lines: 0
                     text: message.person ? "" : message.text
                     lineHeightMode: Text.FixedHeight
                     lineHeight: 19
                     color: message.textColor
                     // While it works, each new status line replaces the last with a fade.
-                    onTextChanged: if (message.icon === "working" && !message.reduceMotion) fade.restart()
+                    onTextChanged: if (message.icon === DeepSearchThreadModel.Working && !message.reduceMotion) fade.restart()
                     NumberAnimation on opacity {
                         id: fade
                         running: false

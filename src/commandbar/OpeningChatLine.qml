@@ -10,7 +10,7 @@ Item {
     required property bool failed
 
     readonly property real margin: 30
-    width: Math.min(680, content.implicitWidth + 24) + margin * 2
+    width: Math.min(Metrics.commandBarWidth, content.implicitWidth + 24) + margin * 2
     height: 46 + margin * 2
 
     CardShadow {
@@ -48,7 +48,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
             }
             PlainText {
-                width: Math.min(implicitWidth, 680 - 24 - 36 - 40)
+                width: Math.min(implicitWidth, Metrics.commandBarWidth - 24 - 36 - 40)
                 text: line.text
                 elide: Text.ElideMiddle
                 color: Colors.barHeading

@@ -6,7 +6,7 @@ import Corvane.UI
 Item {
     id: root
     objectName: "personRow"
-    property sendPanePersonValue person
+    property sendPanePerson person
     signal chosen()
     height: 42
     Rectangle {

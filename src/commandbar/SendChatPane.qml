@@ -28,7 +28,7 @@ Item {
 
         // Choosing: the people and channels.
         Column {
-            visible: root.pane.content === "people"
+            visible: root.pane.content === SendChatPaneRules.People
             x: -8
             width: parent.width + 16
             spacing: 1
@@ -39,7 +39,7 @@ Item {
             Repeater {
                 model: root.pane.rows
                 PersonRow {
-                    required property sendPanePersonValue modelData
+                    required property sendPanePerson modelData
                     width: parent.width
                     person: modelData
                     opacity: root.pane.dimmed ? 0.55 : 1
@@ -50,7 +50,7 @@ Item {
 
         // Writing: who gets it and how.
         Column {
-            visible: root.pane.content === "recipient"
+            visible: root.pane.content === SendChatPaneRules.Recipient
             width: parent.width
             spacing: 14
             Label {
@@ -104,7 +104,7 @@ Item {
 
         // A hint in the middle of the pane.
         Row {
-            visible: root.pane.content === "hint"
+            visible: root.pane.content === SendChatPaneRules.Hint
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.verticalCenter: parent.verticalCenter
             anchors.verticalCenterOffset: -17
@@ -126,7 +126,7 @@ Item {
 
         // Sending, sent or failed.
         Column {
-            visible: root.pane.content === "outcome"
+            visible: root.pane.content === SendChatPaneRules.Outcome
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.verticalCenter: parent.verticalCenter
             anchors.verticalCenterOffset: -17
@@ -139,16 +139,16 @@ Item {
                     anchors.centerIn: parent
                     width: 24
                     height: 24
-                    visible: root.pane.mark === "working"
+                    visible: root.pane.mark === SendChatPaneRules.Working
                     working: visible
                     color: Colors.barMark
                 }
                 Symbol {
                     anchors.fill: parent
-                    visible: root.pane.mark === "sent" || root.pane.mark === "failed"
-                    name: root.pane.mark === "sent" ? "checkmark.circle.fill" : "exclamationmark.triangle"
-                    pointSize: root.pane.mark === "sent" ? 24 : 21
-                    color: root.pane.mark === "sent" ? Colors.success
+                    visible: root.pane.mark === SendChatPaneRules.Sent || root.pane.mark === SendChatPaneRules.Failed
+                    name: root.pane.mark === SendChatPaneRules.Sent ? "checkmark.circle.fill" : "exclamationmark.triangle"
+                    pointSize: root.pane.mark === SendChatPaneRules.Sent ? 24 : 21
+                    color: root.pane.mark === SendChatPaneRules.Sent ? Colors.success
                                                      : Colors.caution
                 }
             }

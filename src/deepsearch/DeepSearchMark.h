@@ -28,7 +28,7 @@ public:
         bool operator==(const Dot&) const = default;
     };
 
-    // BarMetrics.dim: the default colour.
+    // Colors.barSecondary: the default colour.
     static inline const QColor dim = QColor::fromRgbF(0.74f, 0.74f, 0.74f);
 
     explicit DeepSearchMark(QQuickItem* parent = nullptr);

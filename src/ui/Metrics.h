@@ -146,4 +146,42 @@ public:
     // The panel surface's width, which its rows and charts fill.
     Q_PROPERTY(double menuPanelWidth READ menuPanelWidth CONSTANT)
     static constexpr double menuPanelWidth() { return 312; }
+
+    // The command bar's card: its width, its input row, list and footer, the height it may grow
+    // to in a conversation, and its corners.
+    Q_PROPERTY(double commandBarWidth READ commandBarWidth CONSTANT)
+    static constexpr double commandBarWidth() { return 680; }
+    Q_PROPERTY(double commandBarInputHeight READ commandBarInputHeight CONSTANT)
+    static constexpr double commandBarInputHeight() { return 58; }
+    Q_PROPERTY(double commandBarListHeight READ commandBarListHeight CONSTANT)
+    static constexpr double commandBarListHeight() { return 354; }
+    Q_PROPERTY(double commandBarFooterHeight READ commandBarFooterHeight CONSTANT)
+    static constexpr double commandBarFooterHeight() { return 38; }
+    // The input row and the footer with a hairline below each: the card less its thread or list.
+    Q_PROPERTY(double commandBarFrameHeight READ commandBarFrameHeight CONSTANT)
+    static constexpr double commandBarFrameHeight() {
+        return commandBarInputHeight() + commandBarFooterHeight() + 2 * hairline();
+    }
+    // The list stage: the frame and the list.
+    Q_PROPERTY(double commandBarListStageHeight READ commandBarListStageHeight CONSTANT)
+    static constexpr double commandBarListStageHeight() {
+        return commandBarFrameHeight() + commandBarListHeight();
+    }
+    Q_PROPERTY(double commandBarMaxHeight READ commandBarMaxHeight CONSTANT)
+    static constexpr double commandBarMaxHeight() { return 640; }
+    Q_PROPERTY(double commandBarRadius READ commandBarRadius CONSTANT)
+    static constexpr double commandBarRadius() { return 16; }
+    // Transparent room around the card inside its window, for the shadow; the card sits a third
+    // of it from the window's top.
+    Q_PROPERTY(double commandBarMargin READ commandBarMargin CONSTANT)
+    static constexpr double commandBarMargin() { return 60; }
+    static constexpr double commandBarWindowWidth() {
+        return commandBarWidth() + 2 * commandBarMargin();
+    }
+    static constexpr double commandBarWindowHeight() {
+        return commandBarMaxHeight() + 2 * commandBarMargin();
+    }
+    // A key's label beside its key cap sits this much below the cap's centre.
+    Q_PROPERTY(double keyLabelDrop READ keyLabelDrop CONSTANT)
+    static constexpr double keyLabelDrop() { return 0.5; }
 };

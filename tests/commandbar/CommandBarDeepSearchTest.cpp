@@ -78,9 +78,9 @@ struct DeepBar {
     void ask(const QString& question) {
         model->setQuery(question);
         if (model->mode() == CommandBarModel::Mode::quick)
-            model->enterDeep();
+            model->deep()->enter();
         else
-            model->ask();
+            model->deep()->ask();
     }
     void answer(const QString& text, std::vector<DeepSearchResult> results,
                 std::size_t search = 0) {
@@ -117,31 +117,31 @@ struct DeepBar {
 TEST(CommandBarDeepSearch, EnteringWithAQuestionStartsAConversationAndBlankTextOnlyShowsTheOldOne) {
     DeepBar bar;
     bar.ask("where did I fix the redirect");
-    ASSERT_EQ(bar.model->thread().size(), 2u);
+    ASSERT_EQ(bar.model->deep()->thread().size(), 2u);
     EXPECT_EQ(
-        bar.model->thread()[0],
+        bar.model->deep()->thread()[0],
         (DeepSearchMessage{1, Role::person, "where did I fix the redirect", Phase::done, {}, {}}));
     EXPECT_EQ(
-        bar.model->thread()[1],
+        bar.model->deep()->thread()[1],
         (DeepSearchMessage{2, Role::agent, "Searching your sessions", Phase::working, {}, {}}));
     EXPECT_TRUE(bar.model->query().isEmpty());
-    EXPECT_TRUE(bar.model->deepWorking());
+    EXPECT_TRUE(bar.model->deep()->working());
     EXPECT_EQ(UserDefaults::standard().boolValue("commandBarUsedDeepSearch"), true);
     bar.answer("Found it.", {{key("a"), "why"}});
-    bar.model->leaveDeep();
+    bar.model->deep()->leave();
 
     bar.model->setQuery("   ");
-    bar.model->enterDeep();
+    bar.model->deep()->enter();
     EXPECT_EQ(bar.model->query(), "   ");
-    EXPECT_EQ(bar.model->thread().size(), 2u);
+    EXPECT_EQ(bar.model->deep()->thread().size(), 2u);
     EXPECT_EQ(bar.rowIDs(), QStringList{key("a")});
     EXPECT_EQ(bar.engine->searches.size(), 1u);
 
-    bar.model->leaveDeep();
+    bar.model->deep()->leave();
     bar.model->setQuery("a new question");
-    bar.model->enterDeep();
-    EXPECT_EQ(bar.model->thread().size(), 2u); // the old conversation made way
-    EXPECT_EQ(bar.model->thread()[0].text, "a new question");
+    bar.model->deep()->enter();
+    EXPECT_EQ(bar.model->deep()->thread().size(), 2u); // the old conversation made way
+    EXPECT_EQ(bar.model->deep()->thread()[0].text, "a new question");
 }
 
 TEST(CommandBarDeepSearch, ANewQuestionStopsTheOneWorkingAndItsAnswerIsLeftOutOfTheHistory) {
@@ -152,7 +152,7 @@ TEST(CommandBarDeepSearch, ANewQuestionStopsTheOneWorkingAndItsAnswerIsLeftOutOf
     bar.engine->searches[1]->onEvent(DeepSearchEvent::failed("Deep Search took too long."));
     bar.ask("third");
     bar.ask("fourth");
-    const auto& thread = bar.model->thread();
+    const auto& thread = bar.model->deep()->thread();
     ASSERT_EQ(thread.size(), 8u);
     EXPECT_EQ(thread[5].text, "Stopped.");
     EXPECT_EQ(thread[5].phase, Phase::stopped);
@@ -167,8 +167,8 @@ TEST(CommandBarDeepSearch, ANewQuestionStopsTheOneWorkingAndItsAnswerIsLeftOutOf
               (QStringList{"deep_search_entered", "deep_search_submitted", "deep_search:answered",
                            "deep_search_submitted", "deep_search:failed", "deep_search_submitted",
                            "deep_search:stopped", "deep_search_submitted"}));
-    bar.model->stopDeep();
-    EXPECT_FALSE(bar.model->deepWorking());
+    bar.model->deep()->stop();
+    EXPECT_FALSE(bar.model->deep()->working());
     EXPECT_EQ(thread[7].text, "Stopped.");
 }
 
@@ -177,7 +177,7 @@ TEST(CommandBarDeepSearch, AnAnswerBecomesCardsOfKnownSessionsWithAFootnoteAndTh
     bar.ask("first");
     bar.time.advance(std::chrono::milliseconds(4230));
     bar.answer("", {{key("a"), "opening"}, {key("gone"), "removed"}, {key("b"), "running"}});
-    const DeepSearchMessage& answer = bar.model->thread()[1];
+    const DeepSearchMessage& answer = bar.model->deep()->thread()[1];
     EXPECT_EQ(answer.text, "These are the closest matches.");
     EXPECT_EQ(answer.footnote, "Searched this computer \u00B7 4.2s");
     ASSERT_EQ(answer.sessions.size(), 2u);
@@ -196,8 +196,8 @@ TEST(CommandBarDeepSearch, AnAnswerBecomesCardsOfKnownSessionsWithAFootnoteAndTh
 
     bar.ask("third");
     bar.answer("", {{key("gone"), ""}}, 2);
-    EXPECT_EQ(bar.model->thread()[5].text, "Nothing in your sessions matches that.");
-    EXPECT_TRUE(bar.model->thread()[5].sessions.empty());
+    EXPECT_EQ(bar.model->deep()->thread()[5].text, "Nothing in your sessions matches that.");
+    EXPECT_TRUE(bar.model->deep()->thread()[5].sessions.empty());
     EXPECT_EQ(bar.model->selection(), key("a")); // kept: still among the rows
 }
 
@@ -206,33 +206,33 @@ TEST(CommandBarDeepSearch, OpeningWarmsTheEngineOnceUsedAndTakesUpTheAgentEngine
     auto scripted = std::make_shared<ScriptedEngine>();
     std::shared_ptr<DeepSearchEngine> next = local;
     DeepBar bar(true, [&] { return next; });
-    EXPECT_EQ(&bar.model->engine(), local.get());
+    EXPECT_EQ(&bar.model->deep()->engine(), local.get());
     next = scripted;
     bar.model->open();
-    EXPECT_EQ(&bar.model->engine(), scripted.get());
+    EXPECT_EQ(&bar.model->deep()->engine(), scripted.get());
     EXPECT_EQ(scripted->prepared, 0);
     UserDefaults::standard().setBool("commandBarUsedDeepSearch", true);
     next = std::make_shared<ScriptedEngine>();
     bar.model->open();
-    EXPECT_EQ(&bar.model->engine(), scripted.get()); // an agent engine is kept
+    EXPECT_EQ(&bar.model->deep()->engine(), scripted.get()); // an agent engine is kept
     EXPECT_EQ(scripted->prepared, 1);
 }
 
 TEST(CommandBarDeepSearch, NothingHappensOutsideQuickSearchOrWithoutDeepSearchOrWithoutWords) {
     DeepBar unavailable(false);
     unavailable.model->setQuery("question");
-    unavailable.model->enterDeep();
+    unavailable.model->deep()->enter();
     EXPECT_EQ(unavailable.model->mode(), CommandBarModel::Mode::quick);
-    unavailable.model->ask();
+    unavailable.model->deep()->ask();
     EXPECT_TRUE(unavailable.engine->searches.empty());
     EXPECT_FALSE(unavailable.model->canSend());
 
     DeepBar bar;
-    bar.model->enterDeep();
+    bar.model->deep()->enter();
     EXPECT_FALSE(bar.model->canSend());
     bar.model->setQuery(" \n ");
-    bar.model->ask();
-    EXPECT_TRUE(bar.model->thread().empty());
+    bar.model->deep()->ask();
+    EXPECT_TRUE(bar.model->deep()->thread().empty());
     bar.model->opensSessions = false;
     bar.ask("counted nowhere");
     EXPECT_TRUE(bar.outcomes() == QStringList{"deep_search_entered"});
@@ -241,8 +241,8 @@ TEST(CommandBarDeepSearch, NothingHappensOutsideQuickSearchOrWithoutDeepSearchOr
 TEST(CommandBarDeepSearch, TheKeywordEngineAnswersThroughTheModel) {
     DeepBar bar(true, [] { return std::make_shared<LocalDeepSearch>(); });
     bar.ask("the refund webhook");
-    ASSERT_TRUE(waitUntil([&] { return !bar.model->deepWorking(); }));
-    const DeepSearchMessage& answer = bar.model->thread()[1];
+    ASSERT_TRUE(waitUntil([&] { return !bar.model->deep()->working(); }));
+    const DeepSearchMessage& answer = bar.model->deep()->thread()[1];
     EXPECT_EQ(answer.text, DeepSearch::wordless(true));
     EXPECT_TRUE(answer.footnote.startsWith(LocalDeepSearch::searched + " \u00B7 "));
     EXPECT_EQ(bar.model->selection(), key("w"));
@@ -288,15 +288,15 @@ TEST(CommandBarDeepSearch, TheFirstQuestionSetsTheAgentEngineUpItself) {
             ASSERT_TRUE(
                 waitUntil([&] { return agent->searches.size() == 1; }, std::chrono::seconds(60)));
             EXPECT_EQ(agent->searches[0]->question, "the refund webhook");
-            EXPECT_EQ(&bar.model->engine(), agent.get());
+            EXPECT_EQ(&bar.model->deep()->engine(), agent.get());
             continue;
         }
-        ASSERT_TRUE(waitUntil([&] { return !bar.model->deepWorking(); }));
-        EXPECT_TRUE(bar.model->thread()[1].footnote.startsWith(LocalDeepSearch::searched));
+        ASSERT_TRUE(waitUntil([&] { return !bar.model->deep()->working(); }));
+        EXPECT_TRUE(bar.model->deep()->thread()[1].footnote.startsWith(LocalDeepSearch::searched));
         EXPECT_EQ(located, 1);
         bar.ask("and the retries");
-        ASSERT_TRUE(waitUntil([&] { return !bar.model->deepWorking(); }));
-        EXPECT_TRUE(bar.model->thread()[3].footnote.startsWith(LocalDeepSearch::searched));
+        ASSERT_TRUE(waitUntil([&] { return !bar.model->deep()->working(); }));
+        EXPECT_TRUE(bar.model->deep()->thread()[3].footnote.startsWith(LocalDeepSearch::searched));
         EXPECT_EQ(located, 1); // held off
         EXPECT_TRUE(agent->searches.empty());
     }

@@ -1,6 +1,5 @@
 #include "CommandBarTestKit.h"
 #include "ScriptedEngine.h"
-#include "commandbar/BarMetrics.h"
 #include "commandbar/CommandBarController.h"
 #include "commandbar/CommandBarPlacement.h"
 #include "commandbar/CommandBarViewModel.h"
@@ -10,6 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
+#include "ui/Metrics.h"
 #include "ui/ViewTestEnvironment.h"
 
 #include <QQuickItem>
@@ -100,10 +100,10 @@ struct LayoutBar {
         settle();
     }
     void converse(const QString& question) {
-        model().enterDeep();
+        model().deep()->enter();
         settle();
         model().setQuery(question);
-        model().ask();
+        model().deep()->ask();
         settle();
     }
     void answer(const QString& text) {
@@ -113,7 +113,7 @@ struct LayoutBar {
     }
     void sendSecond() {
         model().move(1);
-        model().enterSend();
+        model().sendMode()->enter();
     }
     // One frame of a transition.
     void frame() {
@@ -149,7 +149,8 @@ QStringList placementFaults(LayoutBar& bar, QSize screen) {
         return {};
     const QRect area(QPoint(0, 0), screen);
     const auto anchor = CommandBarPlacement::anchor({{area, area}}, area.center());
-    const QSize window(int(BarMetrics::windowWidth), int(BarMetrics::windowHeight));
+    const QSize window(int(Metrics::commandBarWindowWidth()),
+                       int(Metrics::commandBarWindowHeight()));
     const QRectF onScreen = card->mapRectToScene(card->boundingRect())
                                 .translated(CommandBarPlacement::windowOrigin(*anchor, window));
     if (QRectF(area).contains(onScreen))
@@ -217,8 +218,9 @@ std::vector<Stage> stages() {
          matchedEarly()},
         {"a chat offered",
          [](LayoutBar& b) {
-             b.model().setOffers({{"F1", longTitle, "codex", "Dana Scully",
-                                   QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)}});
+             b.model().receiving()->setOffers(
+                 {{"F1", longTitle, "codex", "Dana Scully",
+                   QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)}});
          }},
         {"a notice",
          [](LayoutBar& b) {
@@ -239,7 +241,7 @@ std::vector<Stage> stages() {
          }},
         {"Deep Search with no question yet",
          [](LayoutBar& b) {
-             b.model().enterDeep();
+             b.model().deep()->enter();
          }},
         {"Deep Search running",
          [](LayoutBar& b) {
@@ -296,7 +298,7 @@ std::vector<Stage> stages() {
          [channel](LayoutBar& b) {
              b.sendSecond();
              b.settle();
-             b.model().choose(channel);
+             b.model().sendMode()->choose(channel);
          },
          longOnes},
         {"sending from a conversation",
@@ -305,9 +307,9 @@ std::vector<Stage> stages() {
              b.converse("which session fixed the login");
              b.answer("Two of them.");
              b.settle();
-             b.model().enterSend();
+             b.model().sendMode()->enter();
              b.settle();
-             b.model().choose(dana);
+             b.model().sendMode()->choose(dana);
          }},
         {"receiving a chat",
          [](LayoutBar& b) {
@@ -338,18 +340,24 @@ std::vector<Stage> stages() {
              b.type("login");
              b.sendSecond();
          },
-         longOnes, [](LayoutBar& b) { b.model().leaveSend(); }},
+         longOnes,
+         [](LayoutBar& b) {
+             b.model().sendMode()->leave();
+         }},
         {"leaving send mode from a conversation",
          [](LayoutBar& b) {
              b.converse("which session fixed the login");
              b.answer("Two of them.");
              b.settle();
-             b.model().enterSend();
+             b.model().sendMode()->enter();
          },
-         sample, [](LayoutBar& b) { b.model().leaveSend(); }},
+         sample,
+         [](LayoutBar& b) {
+             b.model().sendMode()->leave();
+         }},
         {"entering Deep Search", [](LayoutBar&) {}, sample,
          [](LayoutBar& b) {
-             b.model().enterDeep();
+             b.model().deep()->enter();
          }},
     };
 }

@@ -145,7 +145,7 @@ TEST(CommandBarQuickSearch, WithoutWordsOffersComeFirstThenRunningThenRecentSess
                           .title = QStringLiteral("Session %1").arg(n),
                           .updated = 1700000000 - n * 60});
     bar.setRunning({key(5), key(12), key(41)}); // 41 is not among the 40 most recent
-    bar.model->setOffers({offer("F1", "Fix it", "Ann"), offer("F2", "Port it", "Bo")});
+    bar.model->receiving()->setOffers({offer("F1", "Fix it", "Ann"), offer("F2", "Port it", "Bo")});
     bar.open(); // learns which sessions run
     bar.type("x");
     bar.type(""); // a fresh list: the selection starts at the first session
@@ -162,7 +162,7 @@ TEST(CommandBarQuickSearch, WithoutWordsOffersComeFirstThenRunningThenRecentSess
     EXPECT_EQ(bar.model->total(), 42);
 
     // Only offers: the first is selected; no rows at all: nothing is.
-    bar.model->setOffers({offer("F1", "Fix it", "Ann")});
+    bar.model->receiving()->setOffers({offer("F1", "Fix it", "Ann")});
     bar.type("qqqq");
     EXPECT_EQ(bar.ids(), QStringList());
     EXPECT_EQ(bar.model->selection(), std::nullopt);
@@ -173,7 +173,7 @@ TEST(CommandBarQuickSearch, WithoutWordsOffersComeFirstThenRunningThenRecentSess
 
 TEST(CommandBarQuickSearch, OffersMatchWhenEveryWordStartsAWordOfTitleOrSender) {
     Bar bar;
-    bar.model->setOffers({offer("F1", "Login race", "Annabel Lee")});
+    bar.model->receiving()->setOffers({offer("F1", "Login race", "Annabel Lee")});
     const struct {
         const char* query;
         bool matches;
@@ -460,7 +460,7 @@ TEST(CommandBarModel, ReopeningKeepsADeepSearchConversationForLessThan1800Second
     bar.open();
     for (const auto& [seconds, kept] : {std::pair{1799, true}, std::pair{1800, false}}) {
         bar.model->setQuery("what broke");
-        bar.model->enterDeep();
+        bar.model->deep()->enter();
         ASSERT_EQ(bar.model->mode(), CommandBarModel::Mode::deep);
         bar.model->setQuery("and then"); // a follow-up being typed
         bar.model->closed();
@@ -473,7 +473,7 @@ TEST(CommandBarModel, ReopeningKeepsADeepSearchConversationForLessThan1800Second
                                          [](const auto& r) { return r.first == "opened"; });
         ASSERT_NE(opened, bar.recorded.end());
         EXPECT_EQ(opened->second.at("resumed_deep_search"), TelemetryValue(kept));
-        bar.model->leaveDeep();
+        bar.model->deep()->leave();
     }
 }
 
@@ -551,7 +551,7 @@ TEST(CommandBarModel, NothingOnTheMainThreadWaitsOnTheBusyIndexQueue) {
     bar.sessions.index->refresh([] { return SessionSources::Listings{}; }); // as opening does
     bar.sessions.index->onProgress({40, 120, true, 7});
     bar.model->setQuery("why");
-    bar.model->enterDeep();
+    bar.model->deep()->enter();
     ASSERT_EQ(bar.engine->searches.size(), 1u);
     bar.engine->searches[0]->onEvent(DeepSearchEvent::answer("Here", {{key(0), "it"}}, "Searched"));
     QCoreApplication::processEvents();
@@ -559,8 +559,8 @@ TEST(CommandBarModel, NothingOnTheMainThreadWaitsOnTheBusyIndexQueue) {
     EXPECT_EQ(bar.model->total(), 7); // the count the report carried
     bar.settle();
     EXPECT_EQ(bar.model->total(), 1);
-    ASSERT_FALSE(bar.model->thread().empty());
-    EXPECT_EQ(bar.model->thread().back().sessions.size(), 1u);
+    ASSERT_FALSE(bar.model->deep()->thread().empty());
+    EXPECT_EQ(bar.model->deep()->thread().back().sessions.size(), 1u);
 }
 
 TEST(CommandBarModel, RunningMarksFollowTheScanKeepingTheSelection) {

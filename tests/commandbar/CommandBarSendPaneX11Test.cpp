@@ -67,17 +67,21 @@ TEST(CommandBarSendPaneX11, ThePanePicksARecipientAndSends) {
     ASSERT_EQ(model.mode(), CommandBarModel::Mode::send);
     bar.type("bo");
     const auto listsBo = [&] {
-        return model.send() && !model.send()->looking && model.send()->people.size() == 1 &&
-               model.send()->people[0].displayName().startsWith("Bo");
+        return model.sendMode()->draft() && !model.sendMode()->draft()->looking &&
+               model.sendMode()->draft()->people.size() == 1 &&
+               model.sendMode()->draft()->people[0].displayName().startsWith("Bo");
     };
     ASSERT_TRUE(waitUntil(listsBo, 60s));
     ASSERT_TRUE(bar.press("return"));
-    ASSERT_EQ(model.send()->phase.kind, Kind::writing);
+    ASSERT_EQ(model.sendMode()->draft()->phase.kind, Kind::writing);
     bar.type("have a look");
     ASSERT_TRUE(waitUntil([&] { return model.query() == "have a look"; }));
     ASSERT_TRUE(bar.press("return"));
-    ASSERT_TRUE(
-        waitUntil([&] { return model.send() && model.send()->phase.kind == Kind::sent; }, 60s));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return model.sendMode()->draft() && model.sendMode()->draft()->phase.kind == Kind::sent;
+        },
+        60s));
 
     QFile calls(home + "/slack/calls.jsonl");
     ASSERT_TRUE(calls.open(QIODevice::ReadOnly));

@@ -94,7 +94,7 @@ struct Sending {
         waitUntil([&] { return model->idle(); });
     }
 
-    const SendDraft& draft() const { return *model->send(); }
+    const SendDraft& draft() const { return *model->sendMode()->draft(); }
     QStringList people() const {
         QStringList out;
         for (const SlackPerson& person : draft().people)
@@ -125,27 +125,27 @@ TEST(CommandBarSend, EnteringSendModeNeedsASendableSessionAndSlack) {
     s.sessions.add({.harness = "pi", .id = "p1", .title = "Pi work", .updated = 1800000000});
     s.model->setQuery("pi work");
     ASSERT_TRUE(waitUntil([&] { return s.model->selection() == "pi:p1"; }));
-    s.model->enterSend();
+    s.model->sendMode()->enter();
     EXPECT_EQ(s.model->notice(), "Pi chats can't be sent yet.");
     EXPECT_EQ(s.model->mode(), CommandBarModel::Mode::quick);
 
     s.model->setQuery("login");
     ASSERT_TRUE(waitUntil([&] { return s.model->selection() == "claude-code:s1"; }));
     s.setUp = false;
-    s.model->enterSend();
+    s.model->sendMode()->enter();
     EXPECT_EQ(s.model->notice(), "Connect Slack first: Corvane\u2019s menu \u2192 Connectors.");
     EXPECT_EQ(s.prepared, 0);
 
     s.setUp = true;
     SharedChats::setPeople({ann, ops});
-    s.model->enterSend();
+    s.model->sendMode()->enter();
     EXPECT_EQ(s.model->mode(), CommandBarModel::Mode::send);
     EXPECT_EQ(s.prepared, 1);
     EXPECT_EQ(s.model->query(), "");
     EXPECT_EQ(s.draft().phase.kind, Kind::choosing);
     EXPECT_EQ(s.people(), (QStringList{"U1", "C2"}));
     EXPECT_EQ(s.draft().highlighted, "U1");
-    s.model->leaveSend();
+    s.model->sendMode()->leave();
     EXPECT_EQ(s.model->query(), "login"); // back where it came from
 }
 
@@ -156,7 +156,7 @@ TEST(CommandBarSend, TheListFiltersAtOnceAndAsksSlackOnlyAfterThePause) {
               {{"channels", Json::array({Json::object({{"id", "C7"}, {"name", "ops-alerts"}}),
                                          Json::object({{"id", "C2"}, {"name", "ops"}})})}}))}}));
     SharedChats::setPeople({ann, ops, bo});
-    s.model->enterSend();
+    s.model->sendMode()->enter();
     s.model->setQuery("@");
     EXPECT_EQ(s.people(), (QStringList{"U1", "U3"})); // only people, no search
     EXPECT_FALSE(s.draft().looking);
@@ -172,18 +172,18 @@ TEST(CommandBarSend, TheListFiltersAtOnceAndAsksSlackOnlyAfterThePause) {
     EXPECT_EQ(s.draft().highlighted, "C2");                // still listed, so it stays
     EXPECT_EQ(s.tools(), QStringList{"search_workspace"}); // only the last query was asked
 
-    s.model->movePerson(-1);
+    s.model->sendMode()->movePerson(-1);
     EXPECT_EQ(s.draft().highlighted, "C7");
-    s.model->movePerson(-1);
+    s.model->sendMode()->movePerson(-1);
     EXPECT_EQ(s.draft().highlighted, "C7");
-    s.model->movePerson(5);
+    s.model->sendMode()->movePerson(5);
     EXPECT_EQ(s.draft().highlighted, "C2");
-    s.model->choose();
+    s.model->sendMode()->choose();
     EXPECT_EQ(s.draft().phase.kind, Kind::writing);
     EXPECT_EQ(s.draft().recipient,
               (SlackPerson{"C2", "ops", std::nullopt, SlackPerson::Kind::channel}));
     EXPECT_EQ(s.model->query(), "");
-    s.model->changePerson();
+    s.model->sendMode()->changePerson();
     EXPECT_EQ(s.draft().phase.kind, Kind::choosing);
     EXPECT_EQ(s.people(), (QStringList{"U1", "C2", "U3"}));
     EXPECT_FALSE(s.draft().recipient);
@@ -192,9 +192,9 @@ TEST(CommandBarSend, TheListFiltersAtOnceAndAsksSlackOnlyAfterThePause) {
 TEST(CommandBarSend, AFailedLookupLeavesAnEmptyListWithTheReason) {
     Sending s(
         Json::object({{"search_workspace", wrapped(Json::object({{"error", "Error: boom"}}))}}));
-    s.model->enterSend();
+    s.model->sendMode()->enter();
     EXPECT_TRUE(s.people().isEmpty());
-    s.model->choose(); // nothing highlighted: nothing happens
+    s.model->sendMode()->choose(); // nothing highlighted: nothing happens
     EXPECT_EQ(s.draft().phase.kind, Kind::choosing);
     s.model->setQuery("jane");
     s.time.advance(140ms);
@@ -219,10 +219,10 @@ Json sendingTools(bool postFails) {
 TEST(CommandBarSend, AFailedDeliveryCanBeRetriedWithTheSameNote) {
     Sending s(sendingTools(true));
     SharedChats::setPeople({bo});
-    s.model->enterSend();
-    s.model->choose(ann);
+    s.model->sendMode()->enter();
+    s.model->sendMode()->choose(ann);
     s.model->setQuery("  look at the retry loop \n");
-    s.model->deliver();
+    s.model->sendMode()->deliver();
     EXPECT_EQ(s.draft().phase.text, "Packing the chat");
     EXPECT_EQ(s.model->query(), "");
     s.waitFor(Kind::failed);
@@ -235,13 +235,13 @@ TEST(CommandBarSend, AFailedDeliveryCanBeRetriedWithTheSameNote) {
     EXPECT_EQ(s.recorded.back().second.at("has_note"), TelemetryValue(true));
     EXPECT_EQ(s.levels.back(), TelemetryLevel::error);
     s.model->setQuery("another note");
-    s.model->deliver();
+    s.model->sendMode()->deliver();
     s.waitFor(Kind::failed);
     EXPECT_EQ(s.draft().note, "look at the retry loop");
 
     // A draft left and opened again shows the choosing phase, not an old outcome.
-    s.model->leaveSend();
-    s.model->enterSend();
+    s.model->sendMode()->leave();
+    s.model->sendMode()->enter();
     EXPECT_EQ(s.draft().phase.kind, Kind::choosing);
 }
 
@@ -249,7 +249,7 @@ TEST(CommandBarSend, AFailedDeliveryCanBeRetriedWithTheSameNote) {
 // size cap and says why.
 TEST(CommandBarSend, AReceivedFileFarPastAChatsSizeIsRefusedAsTooLarge) {
     Sending s(Json::object({{"read_file", Json::object({{"blobBytes", 70'000'000}})}}));
-    s.model->receive(SharedChatOffer{"F1", "Big", "claude-code", "Ann", {}});
+    s.model->receiving()->receive(SharedChatOffer{"F1", "Big", "claude-code", "Ann", {}});
     ASSERT_TRUE(waitUntil([&] { return s.recorded.back().first == "chat_received"; }, 30s));
     EXPECT_EQ(s.model->notice(),
               "That file is too large to be a chat sent from Corvane: chats are at most 5 MB.");
@@ -258,17 +258,17 @@ TEST(CommandBarSend, AReceivedFileFarPastAChatsSizeIsRefusedAsTooLarge) {
 
 TEST(CommandBarSend, HoveringShowsTheChatDetailsOnlyAfterTheDelay) {
     Sending s(Json::object());
-    s.model->enterSend();
-    s.model->hoverChat(true);
+    s.model->sendMode()->enter();
+    s.model->sendMode()->hoverChat(true);
     s.time.advance(200ms);
-    s.model->hoverChat(false);
+    s.model->sendMode()->hoverChat(false);
     s.time.advance(100ms);
-    EXPECT_FALSE(s.model->chatDetailsShown());
-    s.model->hoverChat(true);
+    EXPECT_FALSE(s.model->sendMode()->detailsShown());
+    s.model->sendMode()->hoverChat(true);
     s.time.advance(250ms);
-    EXPECT_TRUE(s.model->chatDetailsShown());
-    s.model->hoverChat(false);
-    EXPECT_FALSE(s.model->chatDetailsShown());
+    EXPECT_TRUE(s.model->sendMode()->detailsShown());
+    s.model->sendMode()->hoverChat(false);
+    EXPECT_FALSE(s.model->sendMode()->detailsShown());
 }
 
 } // namespace

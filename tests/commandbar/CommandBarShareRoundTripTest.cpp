@@ -113,19 +113,25 @@ TEST(CommandBarShareRoundTrip, AChatGoesToAnotherHomeAndOneComesBack) {
     ASSERT_TRUE(waitUntil([&] { return model.selection().has_value(); }));
 
     // Dana finds Bo in the workspace, writes a note and sends.
-    model.enterSend();
+    model.sendMode()->enter();
     ASSERT_EQ(model.mode(), CommandBarModel::Mode::send);
     model.setQuery("bo");
-    ASSERT_TRUE(
-        waitUntil([&] { return !model.send()->looking && !model.send()->people.empty(); }, 30s));
-    EXPECT_EQ(model.send()->people.front().name, "Bo Lindqvist");
-    model.choose();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !model.sendMode()->draft()->looking &&
+                   !model.sendMode()->draft()->people.empty();
+        },
+        30s));
+    EXPECT_EQ(model.sendMode()->draft()->people.front().name, "Bo Lindqvist");
+    model.sendMode()->choose();
     model.setQuery("have a look");
-    model.deliver();
-    ASSERT_TRUE(waitUntil([&] { return model.send()->phase.kind != Kind::sending; }, 60s));
-    ASSERT_EQ(model.send()->phase.kind, Kind::sent) << model.send()->phase.text.toStdString();
-    ASSERT_TRUE(model.send()->slackLink);
-    EXPECT_TRUE(model.send()->slackLink->toString().startsWith(
+    model.sendMode()->deliver();
+    ASSERT_TRUE(
+        waitUntil([&] { return model.sendMode()->draft()->phase.kind != Kind::sending; }, 60s));
+    ASSERT_EQ(model.sendMode()->draft()->phase.kind, Kind::sent)
+        << model.sendMode()->draft()->phase.text.toStdString();
+    ASSERT_TRUE(model.sendMode()->draft()->slackLink);
+    EXPECT_TRUE(model.sendMode()->draft()->slackLink->toString().startsWith(
         "https://corvane-demo.slack.com/archives/D"));
     EXPECT_EQ(SharedChats::people().front().id, "U03BO");
     EXPECT_EQ(recorded.back().first, "chat_sent");
@@ -147,10 +153,10 @@ TEST(CommandBarShareRoundTrip, AChatGoesToAnotherHomeAndOneComesBack) {
     }
 
     // Dana's bar offers Bo's chat and receives it when its row is opened.
-    model.leaveSend();
+    model.sendMode()->leave();
     model.refreshOffers(true);
-    ASSERT_TRUE(waitUntil([&] { return !model.offers().empty(); }, 30s));
-    const SharedChatOffer offer = model.offers().front();
+    ASSERT_TRUE(waitUntil([&] { return !model.receiving()->offers().empty(); }, 30s));
+    const SharedChatOffer offer = model.receiving()->offers().front();
     EXPECT_EQ(offer.sender, "Bo Lindqvist");
     EXPECT_EQ(offer.harness, "claude-code");
     ASSERT_TRUE(waitUntil([&] {
@@ -169,7 +175,7 @@ TEST(CommandBarShareRoundTrip, AChatGoesToAnotherHomeAndOneComesBack) {
                               opened.front().sessionID + ".jsonl"));
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(model.notice());
-    EXPECT_TRUE(model.offers().empty());
+    EXPECT_TRUE(model.receiving()->offers().empty());
     EXPECT_EQ(SharedChats::continued(), QStringList{offer.fileID});
     EXPECT_EQ(SharedChats::sessions().at(offer.fileID), opened.front().key);
     EXPECT_EQ(recorded.back().first, "chat_received");
@@ -179,7 +185,7 @@ TEST(CommandBarShareRoundTrip, AChatGoesToAnotherHomeAndOneComesBack) {
     model.refreshOffers(true);
     QCoreApplication::processEvents();
     EXPECT_TRUE(waitUntil([&] { return model.idle(); }));
-    EXPECT_TRUE(model.offers().empty());
+    EXPECT_TRUE(model.receiving()->offers().empty());
 }
 
 } // namespace

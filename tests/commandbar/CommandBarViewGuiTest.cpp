@@ -64,22 +64,22 @@ struct Bar {
         if (conversation) {
             ASSERT_NO_FATAL_FAILURE(converse());
         }
-        model().enterSend();
+        model().sendMode()->enter();
         time.advance(190ms);
     }
     // A question in Deep Search answered with cards of the first two sessions.
     void converse(const QString& question = "which session") {
         if (model().mode() != CommandBarModel::Mode::deep) {
-            model().enterDeep();
+            model().deep()->enter();
             time.advance(190ms);
         }
         model().setQuery(question);
-        model().ask();
+        model().deep()->ask();
         engine->searches.back()->onEvent(DeepSearchEvent::answer(
             "Two of them.", {{"claude-code:s0", "the first"}, {"claude-code:s1", ""}},
             "Searched this computer"));
-        ASSERT_TRUE(waitUntil([&] { return !model().deepWorking() && model().idle(); }));
-        ASSERT_EQ(model().thread().back().sessions.size(), 2u);
+        ASSERT_TRUE(waitUntil([&] { return !model().deep()->working() && model().idle(); }));
+        ASSERT_EQ(model().deep()->thread().back().sessions.size(), 2u);
     }
     // The item's box in the window, when it is drawn at all.
     static std::optional<QRectF> drawn(QQuickItem* item) {
@@ -132,7 +132,7 @@ TEST(CommandBarViewGui, AModeChangeFoldsTheCardFirstAndOpensItAFifthOfASecondLat
     std::vector<Stage> stages;
     QObject::connect(&bar.view(), &CommandBarViewModel::stageChanged,
                      [&] { stages.push_back(bar.view().stage()); });
-    bar.model().enterDeep();
+    bar.model().deep()->enter();
     EXPECT_EQ(bar.view().stage(), Stage::folded);
     EXPECT_EQ(bar.view().barHeight(), 58);
     bar.time.advance(189ms);
@@ -142,19 +142,19 @@ TEST(CommandBarViewGui, AModeChangeFoldsTheCardFirstAndOpensItAFifthOfASecondLat
     EXPECT_EQ(bar.view().barHeight(), 452); // an empty thread: the least height
 
     // Back and forth within the fold: the list, never the conversation.
-    bar.model().leaveDeep();
+    bar.model().deep()->leave();
     bar.time.advance(190ms);
     ASSERT_EQ(bar.view().stage(), Stage::list);
     stages.clear();
-    bar.model().enterDeep();
+    bar.model().deep()->enter();
     bar.time.advance(100ms);
-    bar.model().leaveDeep();
+    bar.model().deep()->leave();
     bar.time.advance(400ms);
     EXPECT_EQ(stages, (std::vector<Stage>{Stage::folded, Stage::folded, Stage::list}));
 
     // Less motion: straight to the target.
     bar.reduce = true;
-    bar.model().enterDeep();
+    bar.model().deep()->enter();
     EXPECT_EQ(bar.view().stage(), Stage::conversation);
     EXPECT_EQ(bar.view().stageDuration(), 0);
 }
@@ -175,7 +175,7 @@ TEST(CommandBarViewGui, EachStageDrawsItsCardAndTheSelectedRowStandsOut) {
     EXPECT_EQ(list.pixelColor(400, 20 + 452 + 40), list.pixelColor(400, 740));
 
     // Folded: only the input row is left of the card.
-    bar.model().enterDeep();
+    bar.model().deep()->enter();
     ASSERT_TRUE(waitUntil([&] { return bar.item("card")->height() == 58; }))
         << bar.item("card")->height();
     const QImage folded = bar.grab();
@@ -270,7 +270,7 @@ TEST(CommandBarViewGui, SendModeNamesTheChatAndRecipientAndTheBadgeShowsItsCardW
     for (const CommandBarRow& row : bar.model().rows())
         if (row.session.title.startsWith("Why"))
             bar.model().select(row.id());
-    bar.model().enterSend();
+    bar.model().sendMode()->enter();
     ASSERT_EQ(bar.model().mode(), CommandBarModel::Mode::send);
     bar.time.advance(190ms);
     QQuickItem* prefix = bar.item("sendPrefix");
@@ -288,7 +288,8 @@ TEST(CommandBarViewGui, SendModeNamesTheChatAndRecipientAndTheBadgeShowsItsCardW
     // The field starts after the prefix, pulled 5 closer.
     EXPECT_EQ(bar.item("field")->x(), prefix->x() + prefix->width() + 7);
 
-    bar.model().choose(SlackPerson{"C1", "ops-alerts", std::nullopt, SlackPerson::Kind::channel});
+    bar.model().sendMode()->choose(
+        SlackPerson{"C1", "ops-alerts", std::nullopt, SlackPerson::Kind::channel});
     ASSERT_TRUE(waitUntil([&] { return chip->opacity() == 1 && chip->scale() == 1; }));
     EXPECT_EQ(bar.view().sendPrefix().chip, "#ops-alerts");
     const QImage plain = bar.grab();
@@ -302,9 +303,9 @@ TEST(CommandBarViewGui, SendModeNamesTheChatAndRecipientAndTheBadgeShowsItsCardW
     const QPointF badgeEnd(badge->width() - 4, badge->height() / 2);
     bar.point(badge, badgeEnd);
     bar.time.advance(249ms);
-    EXPECT_FALSE(bar.model().chatDetailsShown());
+    EXPECT_FALSE(bar.model().sendMode()->detailsShown());
     bar.time.advance(1ms);
-    ASSERT_TRUE(bar.model().chatDetailsShown());
+    ASSERT_TRUE(bar.model().sendMode()->detailsShown());
     const QRectF badgeRect = badge->mapRectToScene(badge->boundingRect());
     const auto cardRect = [&] {
         return card->mapRectToScene(card->boundingRect());
@@ -326,7 +327,7 @@ TEST(CommandBarViewGui, SendModeNamesTheChatAndRecipientAndTheBadgeShowsItsCardW
 
     // The card takes no pointer: moving onto it leaves the badge, which hides the card at once.
     bar.point(card, {card->width() / 2, card->height() - 5});
-    EXPECT_FALSE(bar.model().chatDetailsShown());
+    EXPECT_FALSE(bar.model().sendMode()->detailsShown());
     EXPECT_TRUE(waitUntil([&] { return !card->isVisible(); }));
 }
 
@@ -339,7 +340,7 @@ TEST(CommandBarViewGui, SendingFromAConversationDrawsThePaneInThePlaceOfTheThrea
     bar.converse();
     bar.converse("and before that");
     ASSERT_TRUE(waitUntil([&] { return bar.drawnNamed("sessionCard").size() == 4; }));
-    bar.model().enterSend();
+    bar.model().sendMode()->enter();
     ASSERT_EQ(bar.model().mode(), CommandBarModel::Mode::send);
     ASSERT_TRUE(waitUntil([&] {
         return bar.drawnNamed("personRow").size() == 2 && bar.item("sendPane")->opacity() == 1 &&
@@ -353,7 +354,7 @@ TEST(CommandBarViewGui, SendingFromAConversationDrawsThePaneInThePlaceOfTheThrea
             EXPECT_FALSE(row.intersects(shown)) << row.y() << " against " << shown.y();
 
     // Back in the conversation the thread shows again, without the pane.
-    bar.model().leaveSend();
+    bar.model().sendMode()->leave();
     EXPECT_TRUE(waitUntil([&] {
         return bar.drawnNamed("sessionCard").size() == 4 && bar.drawnNamed("personRow").empty();
     }));
@@ -402,26 +403,26 @@ TEST(CommandBarViewGui, EveryFrameOfAStageChangeKeepsTheInputRowInsideTheCard) {
     const std::vector<Change> changes{
         {"into Deep Search",
          [&] {
-             bar.model().enterDeep();
+             bar.model().deep()->enter();
          }},
         {"an answer grows the thread",
          [&] {
              bar.model().setQuery("which session");
-             bar.model().ask();
+             bar.model().deep()->ask();
              bar.engine->searches.back()->onEvent(DeepSearchEvent::answer(
                  "Two of them.", {{"claude-code:s0", ""}, {"claude-code:s1", ""}}, "Searched"));
          }},
         {"back to the list",
          [&] {
-             bar.model().leaveDeep();
+             bar.model().deep()->leave();
          }},
         {"into send mode",
          [&] {
-             bar.model().enterSend();
+             bar.model().sendMode()->enter();
          }},
         {"out of send mode",
          [&] {
-             bar.model().leaveSend();
+             bar.model().sendMode()->leave();
          }},
     };
     for (const Change& change : changes) {
@@ -465,7 +466,7 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
         bar.model().setQuery("ops");
         ASSERT_TRUE(waitUntil([&] { return bar.drawnNamed("personRow").size() == 1; }));
         SteppedAnimationDriver frames;
-        bar.model().leaveSend();
+        bar.model().sendMode()->leave();
         int fading = 0;
         for (int t = 0; t < 600; t += 10) {
             bar.time.advance(10ms);
@@ -474,7 +475,8 @@ TEST(CommandBarViewGui, LeavingSendModeFadesOutThePaneAsItWasDrawn) {
             bar.grab();
             if (!Bar::drawn(pane))
                 continue;
-            EXPECT_EQ(pane->property("pane").value<SendPaneValue>().content, "people")
+            EXPECT_EQ(pane->property("pane").value<SendPaneValue>().content,
+                      SendChatPaneRules::Content::People)
                 << t << " ms";
             // Faint as they grow at the fade's end, the rows are still there.
             int rows = 0;
@@ -514,7 +516,7 @@ TEST(CommandBarViewGui, LeavingSendModeNeverDrawsAMixedBar) {
             return Bar::drawn(prefix) && prefix->opacity() == 1;
         }));
         SteppedAnimationDriver frames;
-        bar.model().leaveSend();
+        bar.model().sendMode()->leave();
         for (int t = 0; t < 600; t += 10) {
             bar.time.advance(10ms);
             frames.step(10);

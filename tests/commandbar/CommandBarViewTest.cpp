@@ -54,47 +54,46 @@ TEST(CommandBarView, PlaceholderLeadingMarkSendPrefixAndTrailingHint) {
         const char* name;
         State state;
         QString prompt;
-        QString mark;
+        Mark mark;
         QString trailing;
         bool prefix; // "Send", the chat badge, "to" and the chip
     } cases[] = {
         {"quick", with([](State& s) { s.deepSearchAvailable = true; }), "Search sessions\u2026",
-         "magnifyingglass", "\u21e5 Deep Search", false},
-        {"quick without deep search", State{}, "Search sessions\u2026", "magnifyingglass", "",
-         false},
+         Mark::Search, "\u21e5 Deep Search", false},
+        {"quick without deep search", State{}, "Search sessions\u2026", Mark::Search, "", false},
         {"deep, empty thread", with([](State& s) { s.mode = Mode::deep; }),
-         "Ask about your sessions\u2026", "deep", "esc Back", false},
+         "Ask about your sessions\u2026", Mark::Deep, "esc Back", false},
         {"deep, follow-up", with([](State& s) {
              s.mode = Mode::deep;
              s.threadEmpty = false;
              s.deepWorking = true;
          }),
-         "Ask a follow-up\u2026", "deep", "esc Stop", false},
+         "Ask a follow-up\u2026", Mark::Deep, "esc Stop", false},
         {"choosing", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::choosing());
          }),
-         "@person or #channel", "paperplane.fill", "esc Back", true},
+         "@person or #channel", Mark::Send, "esc Back", true},
         {"writing", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::writing());
          }),
-         "Add a note\u2026", "paperplane.fill", "esc Back", true},
+         "Add a note\u2026", Mark::Send, "esc Back", true},
         {"sending", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::sending("Packing the chat"));
          }),
-         "", "paperplane.fill", "", true},
+         "", Mark::Send, "", true},
         {"sent with a link", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::sent(), 0, true);
          }),
-         "Press enter to go to Slack chat", "slack", "esc Back", false},
+         "Press enter to go to Slack chat", Mark::Slack, "esc Back", false},
         {"sent without one", with([](State& s) {
              s.mode = Mode::send;
              s.send = draft(Phase::sent());
          }),
-         "", "paperplane.fill", "esc Back", true},
+         "", Mark::Send, "esc Back", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(prompt(c.state), c.prompt) << c.name;

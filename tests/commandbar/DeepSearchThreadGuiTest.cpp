@@ -71,7 +71,7 @@ struct Bar {
     }
     void answered() {
         model().setQuery("where is the flux capacitor");
-        model().enterDeep();
+        model().deep()->enter();
         time.advance(300ms);
         answer(DeepSearchEvent::answer(
             "Fixed on Nov 14.",
@@ -120,7 +120,8 @@ TEST(DeepSearchThreadModel, EachMessageShowsItsTextColourIconAndCards) {
     const DeepSearchMessage answer{2,      DeepSearchMessage::Role::agent, "Here.", Phase::done,
                                    {card}, "Searched this computer"};
     const auto done = DeepSearchThreadModel::fields(answer);
-    EXPECT_EQ(done.value("icon").toString(), "");
+    using Icon = DeepSearchThreadModel::Icon;
+    EXPECT_EQ(Icon(done.value("icon").toInt()), Icon::None);
     EXPECT_NEAR(done.value("textColor").value<QColor>().redF(), 0.93, 0.01);
     const auto cards = DeepSearchThreadModel::cards(answer, QString("claude-code:flux"), now);
     ASSERT_EQ(cards.size(), 1u);
@@ -128,13 +129,13 @@ TEST(DeepSearchThreadModel, EachMessageShowsItsTextColourIconAndCards) {
     EXPECT_TRUE(cards[0].fields.value("selected").toBool());
     const auto failed = DeepSearchThreadModel::fields(
         {2, DeepSearchMessage::Role::agent, "Deep Search took too long.", Phase::failed, {}, {}});
-    EXPECT_EQ(failed.value("icon").toString(), "failed");
+    EXPECT_EQ(Icon(failed.value("icon").toInt()), Icon::Failed);
     EXPECT_NEAR(failed.value("textColor").value<QColor>().redF(), 0.74, 0.01);
-    EXPECT_EQ(DeepSearchThreadModel::fields(
-                  {2, DeepSearchMessage::Role::agent, "Stopped.", Phase::stopped, {}, {}})
-                  .value("icon")
-                  .toString(),
-              "");
+    EXPECT_EQ(Icon(DeepSearchThreadModel::fields(
+                       {2, DeepSearchMessage::Role::agent, "Stopped.", Phase::stopped, {}, {}})
+                       .value("icon")
+                       .toInt()),
+              Icon::None);
 }
 
 TEST(DeepSearchThreadGui, TheAnswersCardsStandBelowItAndADoubleClickResumesOne) {
@@ -164,7 +165,7 @@ TEST(DeepSearchThreadGui, ASessionNamedTwiceIsHighlightedOnlyInTheLatestAnswer) 
     Bar bar;
     bar.answered();
     bar.model().setQuery("and the refund");
-    bar.model().ask();
+    bar.model().deep()->ask();
     bar.answer(DeepSearchEvent::answer("", {{"claude-code:flux", ""}}, "Searched this computer"));
     DeepSearchThreadModel view;
     view.setBar(&bar.model());
@@ -195,7 +196,7 @@ TEST(DeepSearchThreadGui, AKeywordOnlyNoteStaysInTheCardAndIsReadWhole) {
     for (const auto& [note, elides] : rows) {
         Bar bar;
         bar.model().setQuery("where is the flux capacitor");
-        bar.model().enterDeep();
+        bar.model().deep()->enter();
         bar.time.advance(300ms);
         bar.answer(DeepSearchEvent::answer("", {{"claude-code:flux", ""}}, note));
         bar.time.advance(1000ms);

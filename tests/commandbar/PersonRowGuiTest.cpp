@@ -1,6 +1,6 @@
 // The send pane's person row with names and addresses of any length: the name is cut with an
 // ellipsis, the e-mail keeps its share of the line, and neither runs over the other.
-#include "commandbar/SendPanePersonValue.h"
+#include "commandbar/SendChatPaneRules.h"
 #include "resources/Fonts.h"
 #include "support/Wait.h"
 
@@ -43,9 +43,10 @@ TEST(PersonRowGui, ANameOfAnyLengthIsCutAndLeavesTheEmailItsShare) {
                           QUrl());
         std::unique_ptr<QObject> object(component.create());
         ASSERT_TRUE(object) << component.errorString().toStdString();
-        SendPanePersonValue person;
-        person.name = c.name;
-        person.email = c.email;
+        SendChatPaneRules::Row person;
+        person.person.name = c.name;
+        if (!c.email.isEmpty())
+            person.person.email = c.email;
         person.mark = QStringLiteral("BL");
         object->setProperty("person", QVariant::fromValue(person));
         auto* row = qobject_cast<QQuickItem*>(object.get());

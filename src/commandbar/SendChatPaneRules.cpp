@@ -1,4 +1,4 @@
-#include "share/SendChatPaneRules.h"
+#include "commandbar/SendChatPaneRules.h"
 
 #include "sessions/AgentSession.h"
 
@@ -79,7 +79,7 @@ Pane describe(const Draft& draft, bool lately) {
             pane.hint = *draft.problem;
             pane.warning = true;
         } else if (!draft.people.empty()) {
-            pane.content = Content::people;
+            pane.content = Content::People;
             pane.label = label(draft.people, lately);
             pane.dimmed = draft.looking;
             for (const SlackPerson& person : draft.people)
@@ -91,7 +91,7 @@ Pane describe(const Draft& draft, bool lately) {
         }
         break;
     case Phase::writing:
-        pane.content = Content::recipient;
+        pane.content = Content::Recipient;
         pane.label = QStringLiteral("TO");
         if (draft.recipient)
             pane.recipient = row(*draft.recipient, false);
@@ -102,19 +102,19 @@ Pane describe(const Draft& draft, bool lately) {
                                               "it public.");
         break;
     case Phase::sending:
-        pane.content = Content::outcome;
-        pane.mark = Mark::working;
+        pane.content = Content::Outcome;
+        pane.mark = Mark::Working;
         pane.title = draft.phaseText;
         break;
     case Phase::sent:
-        pane.content = Content::outcome;
-        pane.mark = Mark::sent;
+        pane.content = Content::Outcome;
+        pane.mark = Mark::Sent;
         pane.title = "Sent to " + name;
         pane.detail = sentSentence(draft, name);
         break;
     case Phase::failed:
-        pane.content = Content::outcome;
-        pane.mark = Mark::failed;
+        pane.content = Content::Outcome;
+        pane.mark = Mark::Failed;
         pane.title = draft.phaseText;
         pane.detail = QStringLiteral("Nothing was sent. Press Enter to try again.");
         break;

@@ -1,4 +1,4 @@
-#include "share/SendChatPaneRules.h"
+#include "commandbar/SendChatPaneRules.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(SendChatPaneRules, ChoosingShowsPeopleUnderTheirLabelOrAHint) {
         d.looking = looking;
         d.highlighted = "C2";
         const Pane pane = describe(d, recent);
-        EXPECT_EQ(pane.content, Content::people);
+        EXPECT_EQ(pane.content, Content::People);
         EXPECT_EQ(pane.label, label);
         EXPECT_EQ(pane.dimmed, looking);
         for (const Row& row : pane.rows) {
@@ -42,7 +42,7 @@ TEST(SendChatPaneRules, ChoosingShowsPeopleUnderTheirLabelOrAHint) {
         }
     }
     d.problem = "Slack couldn\u2019t be reached.";
-    EXPECT_EQ(describe(d, false).content, Content::hint);
+    EXPECT_EQ(describe(d, false).content, Content::Hint);
     EXPECT_TRUE(describe(d, false).warning);
     d.problem.reset();
     d.people.clear();
@@ -76,7 +76,7 @@ TEST(SendChatPaneRules, WritingAndTheOutcomeSayWhatTheRecipientGets) {
     EXPECT_EQ(describe(d, false).detail,
               "It\u2019s in #ops with a button that opens it in Corvane.\nIts images were left out "
               "so it would fit.");
-    EXPECT_EQ(describe(d, false).mark, Mark::sent);
+    EXPECT_EQ(describe(d, false).mark, Mark::Sent);
 
     d.phase = Phase::failed;
     d.phaseText = "Slack couldn\u2019t be reached.";
@@ -84,7 +84,7 @@ TEST(SendChatPaneRules, WritingAndTheOutcomeSayWhatTheRecipientGets) {
     EXPECT_EQ(describe(d, false).detail, "Nothing was sent. Press Enter to try again.");
     d.phase = Phase::sending;
     d.phaseText = "Uploading the chat";
-    EXPECT_EQ(describe(d, false).mark, Mark::working);
+    EXPECT_EQ(describe(d, false).mark, Mark::Working);
     EXPECT_EQ(describe(d, false).title, "Uploading the chat");
     EXPECT_EQ(describe(d, false).detail, "");
 }
