@@ -88,9 +88,48 @@ RefreshReads::RefreshReads(const ReadScope& scope, UsageReads& usage, SpendReads
                            QString directory)
     : scope_(scope), usage_(usage), spend_(spend), workloads_(workloads),
       workloadReads_(workloadReads), catalogs_(catalogs), actions_(actions),
-      refreshLoop_(refreshLoop), telemetry_(telemetry), directory_(std::move(directory)) {}
+      refreshLoop_(refreshLoop), telemetry_(telemetry), directory_(std::move(directory)) {
+    connect(&refreshLoop, &RefreshLoop::refreshDue, this,
+            [this](int captured, const std::vector<std::shared_ptr<CLIWorker>>& workers) {
+                refresh(captured, workers);
+            });
+}
 
 RefreshReads::~RefreshReads() = default;
+
+QCoro::Task<void> RefreshReads::refresh(int captured,
+                                        std::vector<std::shared_ptr<CLIWorker>> workers) {
+    QPointer<RefreshReads> self(this);
+    bool outdated = false;
+    if (!refreshLoop_.snapshotUnsupported()) {
+        std::exception_ptr error;
+        try {
+            auto stream = streamSnapshot(captured, workers[0], std::nullopt);
+            co_await stream;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (error) {
+            if (CLIGateway::isOutdated(error)) {
+                refreshLoop_.setSnapshotUnsupported(); // for the rest of this run
+            } else if (actions_.revision() == captured) {
+                // What was put back from the day's cache is no longer marked so.
+                usage_.change(UsageReads::Field::cachedUsage,
+                              [](UsageState& state) { state.cachedUsage.clear(); });
+                refreshLoop_.failed(error, QStringLiteral("snapshot"));
+            }
+        }
+    }
+    if (refreshLoop_.snapshotUnsupported()) {
+        auto reads = separateReads(captured, workers);
+        outdated = co_await reads;
+        if (!self)
+            co_return;
+    }
+    refreshLoop_.refreshEnded(captured, outdated);
+}
 
 QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
                                                std::optional<std::set<Key>> windows) {

@@ -31,8 +31,8 @@ struct SnapshotLine;
 // applied as they arrive and, after a complete full refresh of a connected account, kept as the
 // day's cache), the separate reads of a CLI without it, each line or result written into the
 // sub-models, an account forgotten and the day boundary. It publishes nothing of its own but
-// announces what the history's reads follow; the loop that decides when (RefreshLoop) is
-// wired to it by the model. Main thread only.
+// announces what the history's reads follow. It reads whenever the loop that decides when
+// (RefreshLoop) says a refresh is due, and tells the loop how each read went. Main thread only.
 class RefreshReads : public QObject {
     Q_OBJECT
 
@@ -71,6 +71,8 @@ signals:
     void todayRead();
 
 private:
+    // The refresh the loop announced: the snapshot, or the separate reads of a CLI without it.
+    QCoro::Task<void> refresh(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
     void applyStatus(const AccountStatus& status);
     bool applyUsage(const ValueOrError<Usage>& outcome);
     void clearAccountData();
