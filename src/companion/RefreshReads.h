@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +75,23 @@ signals:
 private:
     // The refresh the loop announced: the snapshot, or the separate reads of a CLI without it.
     QCoro::Task<void> refresh(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
+
+    // The steps of a snapshot run: what it asks for, the loading marks it sets and ends, each
+    // line taken as it comes, and how the run ends.
+    struct SnapshotPlan;
+    struct SnapshotProgress;
+    SnapshotPlan planSnapshot(const std::optional<std::set<Key>>& windows) const;
+    QStringList snapshotCommand(const SnapshotPlan& plan) const;
+    void startLoading(const SnapshotPlan& plan);
+    void endLoading(const SnapshotPlan& plan);
+    void take(const std::optional<SnapshotLine>& line, int captured, const SnapshotPlan& plan,
+              SnapshotProgress& progress);
+    void readProbe(const SnapshotLine& line, const SnapshotPlan& plan,
+                   SnapshotProgress& progress) const;
+    void noteArrival(const SnapshotLine& line, SnapshotProgress& progress);
+    void failSnapshot(const std::exception_ptr& error, const SnapshotPlan& plan,
+                      const SnapshotProgress& progress);
+    void land(const SnapshotPlan& plan, const SnapshotProgress& progress);
     void applyStatus(const AccountStatus& status);
     bool applyUsage(const ValueOrError<Usage>& outcome);
     void clearAccountData();
