@@ -87,6 +87,11 @@ void HarnessActions::setHarnesses(std::vector<Harness> harnesses) {
     announce(Field::harnesses);
 }
 
+void HarnessActions::bumpRevision() {
+    ++state_.revision;
+    emit revisionBumped(state_.revision);
+}
+
 void HarnessActions::setBusy(bool busy) {
     state_.busy = busy;
     announce(Field::busy);

@@ -114,7 +114,7 @@ public:
     // Bumped by every queued action, a sign-in and a sign-out; a refresh applies its results
     // only while it is unchanged.
     int revision() const { return state_.revision; }
-    void bumpRevision() { ++state_.revision; }
+    void bumpRevision();
     const std::map<QString, bool>& pendingHarnessChanges() const {
         return state_.pendingHarnessChanges;
     }
@@ -169,6 +169,8 @@ signals:
     void changed(HarnessActions::Field field);
     // After an action's finish, before the next action or the refresh starts.
     void performed(const HarnessAction& action);
+    // A new revision, before anything reads with it.
+    void revisionBumped(int revision);
 
 private:
     void announce(Field field);

@@ -43,7 +43,7 @@ void MenuSignIn::signIn() {
         emit changed();
         return;
     }
-    signingIn_ = true;
+    setSigningIn(true);
     error_.reset();
     if (services_.started)
         services_.started();
@@ -161,8 +161,13 @@ QCoro::Task<void> MenuSignIn::run(SignInPreset preset, PolicySnapshot policy, St
     }
 }
 
+void MenuSignIn::setSigningIn(bool on) {
+    signingIn_ = on;
+    emit signingInChanged(on);
+}
+
 void MenuSignIn::end() {
-    signingIn_ = false;
+    setSigningIn(false);
     login_.reset();
     emit changed();
 }

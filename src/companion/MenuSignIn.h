@@ -68,12 +68,15 @@ public:
 
 signals:
     void changed();
+    // As soon as signingIn() turns, before anything it runs.
+    void signingInChanged(bool signingIn);
 
 private:
     QCoro::Task<void> run(SignInPreset preset, PolicySnapshot policy, StandardError handler,
                           std::function<void()> comeBack);
     QCoro::Task<bool> connectorLoginSupported();
     void end();
+    void setSigningIn(bool on);
 
     Services services_;
     bool signingIn_ = false;

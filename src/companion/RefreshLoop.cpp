@@ -9,7 +9,9 @@
 #include "usage/RefreshSchedule.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 RefreshLoop::RefreshLoop(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)),
@@ -56,54 +58,37 @@ void RefreshLoop::setStale(bool on) {
     emit changed(Field::stale);
 }
 
+bool RefreshLoop::held() const {
+    return std::ranges::any_of(holds_, std::identity()) || services_.held();
+}
+
+bool RefreshLoop::syncWanted() const {
+    return services_.connected() && agentConnected_;
+}
+
+void RefreshLoop::setHeld(Hold hold, bool on) {
+    holds_[std::size_t(hold)] = on;
+}
+
 void RefreshLoop::refresh() {
-    if (refreshing_ || stopped_ || !services_.snapshot || services_.held())
+    if (refreshing_ || stopped_ || !services_.gateway->canRun() || held())
         return;
     setRefreshing(true);
-    int captured = services_.revision();
+    int captured = revision_;
     lastRefresh_ = now();
     refreshedAt_ = services_.clock->monotonic();
     anchorClocks();
     refreshWorkers_ = {std::make_shared<CLIWorker>(), std::make_shared<CLIWorker>(),
                        std::make_shared<CLIWorker>()};
-    refreshTask(captured, refreshWorkers_);
+    emit refreshDue(captured, refreshWorkers_);
 }
 
-QCoro::Task<void> RefreshLoop::refreshTask(int captured,
-                                           std::vector<std::shared_ptr<CLIWorker>> workers) {
-    QPointer<RefreshLoop> self(this);
-    bool outdated = false;
-    if (!snapshotUnsupported_) {
-        std::exception_ptr error;
-        try {
-            auto stream = services_.snapshot(captured, workers[0]);
-            co_await stream;
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (error) {
-            if (CLIGateway::isOutdated(error)) {
-                snapshotUnsupported_ = true; // for the rest of this run of the application
-            } else if (services_.revision() == captured) {
-                emit snapshotFailed();
-                failed(error, QStringLiteral("snapshot"));
-            }
-        }
-    }
-    if (snapshotUnsupported_) {
-        auto reads = services_.separateReads(captured, workers);
-        outdated = co_await reads;
-        if (!self)
-            co_return;
-    }
-
+void RefreshLoop::refreshEnded(int captured, bool outdated) {
     setRefreshing(false);
     refreshWorkers_.clear();
     if (outdated)
         services_.gateway->setCLIProblem(CLIProblem::outdated);
-    if (services_.revision() != captured)
+    if (revision_ != captured)
         refresh();
 }
 
@@ -155,15 +140,15 @@ void RefreshLoop::tick() {
 void RefreshLoop::maybeRunBackgroundRefresh() {
     // held() covers the action, the sign-in, the sign-out and the quit alike.
     const SteadyTime now = services_.clock->monotonic();
-    if (!backgroundRefresh_.shouldCheck(now, !services_.snapshot, services_.sleeping(),
-                                        stopped_ || services_.held(), refreshing_, false, false,
-                                        false, services_.gateway->cliProblem().has_value(),
-                                        services_.syncWanted(), true))
+    if (!backgroundRefresh_.shouldCheck(now, !services_.gateway->canRun(), services_.sleeping(),
+                                        stopped_ || held(), refreshing_, false, false, false,
+                                        services_.gateway->cliProblem().has_value(), syncWanted(),
+                                        true))
         return;
     backgroundRefresh_.begin(now);
     auto worker = std::make_shared<CLIWorker>();
     backgroundRefreshWorker_ = worker;
-    backgroundRefreshTask(services_.revision(), worker);
+    backgroundRefreshTask(revision_, worker);
 }
 
 QCoro::Task<void> RefreshLoop::backgroundRefreshTask(int captured,
@@ -179,8 +164,8 @@ QCoro::Task<void> RefreshLoop::backgroundRefreshTask(int captured,
             co_return;
         BackgroundAgentStatus status = BackgroundAgentStatus::decodeReply(
             std::string_view(reply.constData(), std::size_t(reply.size())));
-        if (status.needsAppRefreshFallback() && !stopped_ && !services_.held() &&
-            !services_.sleeping() && services_.revision() == captured && services_.syncWanted()) {
+        if (status.needsAppRefreshFallback() && !stopped_ && !held() && !services_.sleeping() &&
+            revision_ == captured && syncWanted()) {
             auto sync = gateway->run(Command::backgroundSync, worker,
                                      {.timeout = 60,
                                       .environment = Command::scheduledRefreshEnvironment,

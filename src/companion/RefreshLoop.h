@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -23,12 +24,14 @@ class CLIWorker;
 class Clock;
 class PanelState;
 
-// The model's refresh loop: the 5 s tick and its back-off, one refresh at a time (the streamed
-// snapshot, or the separate reads of a CLI without it), the failure count and the stale mark,
-// and the background sync the model runs itself when the CLI's agent does not. Main thread only.
+// The model's refresh loop: the 5 s tick and its back-off, one refresh at a time, the failure
+// count and the stale mark, and the background sync the model runs itself when the CLI's agent
+// does not. Main thread only.
 //
-// What a refresh reads is the owner's: the loop calls its snapshot and separate reads and they
-// write the results into the owner's state; the loop keeps only when and how often it reads.
+// The loop decides only when: it announces refreshDue() and whoever reads (RefreshReads, made
+// after it) runs the streamed snapshot or the separate reads, reports each read's outcome and ends
+// the refresh through refreshEnded(). What the loop waits on of the sub-models made after it (an
+// action or a sign-in under way, the revision, a connected agent) their owners' news tells it.
 class RefreshLoop : public QObject {
     Q_OBJECT
 
@@ -36,27 +39,20 @@ public:
     enum class Field { stale, refreshing };
     Q_ENUM(Field)
 
+    // What holds refreshes back beside the owner's held(), each set by the news of its owner.
+    enum class Hold { action, signIn };
+
     struct Services {
         CLIGateway* gateway = nullptr;
         PanelState* panel = nullptr;
         Clock* clock = nullptr;
         Scheduler* scheduler = nullptr;
-        // Bumped by every action, sign-in and sign-out; results of an older one are dropped.
-        std::function<int()> revision;
-        // A refresh waits while an action, a sign-in or a sign-out runs, or the app quits.
+        // A sign-out runs or the app quits: a refresh waits, as it does for the holds.
         std::function<bool()> held;
         std::function<bool()> visible;
         std::function<bool()> sleeping;
-        // A connected account with a connected agent: what the background sync is for.
-        std::function<bool()> syncWanted;
-        // The streamed snapshot of a full refresh; throws how it failed. None: nothing is ever
-        // read (the preview's sample data).
-        std::function<QCoro::Task<void>(int revision, std::shared_ptr<CLIWorker> worker)> snapshot;
-        // The status, agent list and usage reads of a CLI without the snapshot; true when one
-        // found the CLI outdated.
-        std::function<QCoro::Task<bool>(int revision,
-                                        std::vector<std::shared_ptr<CLIWorker>> workers)>
-            separateReads;
+        // A connected account: with a connected agent, what the background sync is for.
+        std::function<bool()> connected;
         // Each tick, before the refresh: the session scan when it is due.
         std::function<void()> ticked;
         std::function<void(const QString&, const TelemetryFields&,
@@ -81,8 +77,11 @@ public:
     void setSnapshotUnsupported() { snapshotUnsupported_ = true; }
     const BackgroundRefreshFallback& backgroundRefresh() const { return backgroundRefresh_; }
 
-    // Starts a refresh unless one runs, the loop is held or there is nothing to read.
+    // Starts a refresh unless one runs, the loop is held or there is nothing to read (no CLI:
+    // the preview's sample data).
     void refresh();
+    // The refresh announced with that revision ended; outdated: a read found the CLI outdated.
+    void refreshEnded(int captured, bool outdated);
     // The next tick refreshes whatever the interval.
     void expire() {
         lastRefresh_ = QDateTime();
@@ -99,6 +98,12 @@ public:
     // A part of the refresh failed (the agent list): stale and its note shown, not counted.
     void partFailed(const QString& note);
 
+    void setHeld(Hold hold, bool on);
+    // Bumped by every action, sign-in and sign-out; a refresh of an older one is run again and
+    // the background sync of an older one is not run.
+    void setRevision(int revision) { revision_ = revision; }
+    void setAgentConnected(bool connected) { agentConnected_ = connected; }
+
     // Ends the background sync that runs (a sign-out); its attempt still counts.
     void cancelBackground();
     // Also forgets the last attempt (a new account).
@@ -108,12 +113,13 @@ public:
 
 signals:
     void changed(RefreshLoop::Field field);
-    // The snapshot of the current revision failed (before it is counted): what was put back
-    // from the day's cache is no longer marked so.
-    void snapshotFailed();
+    // A refresh of that revision starts: read with the workers, then call refreshEnded(). The
+    // workers are cancelled when the loop stops.
+    void refreshDue(int revision, const std::vector<std::shared_ptr<CLIWorker>>& workers);
 
 private:
-    QCoro::Task<void> refreshTask(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
+    bool held() const;
+    bool syncWanted() const;
     void tick();
     void maybeRunBackgroundRefresh();
     QCoro::Task<void> backgroundRefreshTask(int captured, std::shared_ptr<CLIWorker> worker);
@@ -135,6 +141,9 @@ private:
     QDateTime anchorWall_;
     SteadyTime anchorSteady_{};
     bool snapshotUnsupported_ = false;
+    int revision_ = 0;
+    std::array<bool, 2> holds_{}; // by Hold
+    bool agentConnected_ = false;
     std::vector<std::shared_ptr<CLIWorker>> refreshWorkers_;
     Scheduler::Handle timer_;
     BackgroundRefreshFallback backgroundRefresh_;

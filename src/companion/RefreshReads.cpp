@@ -88,88 +88,98 @@ RefreshReads::RefreshReads(const ReadScope& scope, UsageReads& usage, SpendReads
                            QString directory)
     : scope_(scope), usage_(usage), spend_(spend), workloads_(workloads),
       workloadReads_(workloadReads), catalogs_(catalogs), actions_(actions),
-      refreshLoop_(refreshLoop), telemetry_(telemetry), directory_(std::move(directory)) {}
+      refreshLoop_(refreshLoop), telemetry_(telemetry), directory_(std::move(directory)) {
+    connect(&refreshLoop, &RefreshLoop::refreshDue, this,
+            [this](int captured, const std::vector<std::shared_ptr<CLIWorker>>& workers) {
+                refresh(captured, workers);
+            });
+}
 
 RefreshReads::~RefreshReads() = default;
 
-QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
-                                               std::optional<std::set<Key>> windows) {
-    const ReadScope& scope = scope_;
+QCoro::Task<void> RefreshReads::refresh(int captured,
+                                        std::vector<std::shared_ptr<CLIWorker>> workers) {
     QPointer<RefreshReads> self(this);
-    rollOverDay();
-    bool probing = false;
-    if (!windows) {
-        emit snapshotStarting();
-        probing = !usage_.state().checkedDefaultRange && !scope.selection->pickedRange();
-    }
-
-    const QDateTime moment = scope.now();
-    const Calendar days = scope.days();
-    const Key week = HistoryRange::week().key(moment, days);
-    const Key month = HistoryRange::month().key(moment, days);
-
-    std::set<Key> W;
-    if (windows) {
-        W = *windows;
-    } else {
-        W.insert(1);
-        if (scope.selection->historyRange().endsToday(moment, days))
-            W.insert(scope.selection->historyRange().key(moment, days));
-        if (probing)
-            W.insert(week);
-        for (Key k : {week, month}) {
-            if (k < 2)
-                continue;
-            auto last = usage_.state().lastRangeLoad.find(k);
-            double age = last == usage_.state().lastRangeLoad.end()
-                             ? 1e18
-                             : scope.secondsSince(last->second);
-            if (age > RefreshSchedule::aiSpend())
-                W.insert(k);
+    bool outdated = false;
+    if (!refreshLoop_.snapshotUnsupported()) {
+        std::exception_ptr error;
+        try {
+            auto stream = streamSnapshot(captured, workers[0], std::nullopt);
+            co_await stream;
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (error) {
+            if (CLIGateway::isOutdated(error)) {
+                refreshLoop_.setSnapshotUnsupported(); // for the rest of this run
+            } else if (actions_.revision() == captured) {
+                // What was put back from the day's cache is no longer marked so.
+                usage_.change(UsageReads::Field::cachedUsage,
+                              [](UsageState& state) { state.cachedUsage.clear(); });
+                refreshLoop_.failed(error, QStringLiteral("snapshot"));
+            }
         }
     }
-    std::set<Key> U = W;
-    if (probing)
-        U.insert(30);
+    if (refreshLoop_.snapshotUnsupported()) {
+        auto reads = separateReads(captured, workers);
+        outdated = co_await reads;
+        if (!self)
+            co_return;
+    }
+    refreshLoop_.refreshEnded(captured, outdated);
+}
 
-    // A first refresh knows no harness yet: the workloads come along.
-    const bool workloads =
-        !windows && (actions_.harnesses().empty() || workloadReads_.due(actions_.displayed()));
+// What one snapshot run asks for, decided before it starts.
+struct RefreshReads::SnapshotPlan {
+    bool full = false;    // a full refresh, not the windows a chart asked for
+    bool probing = false; // the month's and the week's usage decide the first range to show
+    Key week = 0;
+    // The windows streamed with their agents' figures: today (1), the range shown when it ends
+    // today, the week and the month when their last read has aged; or the windows asked for.
+    std::set<Key> windows;
+    // The usage asked for: the windows, and the 30 days the probe weighs against the week.
+    std::set<Key> usageDays;
+    // The history ranges among the windows (all but today), loading until their usage comes.
+    std::vector<Key> ranges;
+    bool workloads = false; // the agents' workload lists come along
+    // The connected agents whose workload lists load until their line comes.
+    std::set<QString> loadingAgents;
+};
 
-    QList<int> windowList = listOf(W);
-    QStringList command = Command::snapshot(
-        listOf(U), usage_.state().harnessTotalsUnsupported ? QList<int>{} : windowList, windowList,
-        workloads);
-
-    std::set<Key> R = W;
-    R.erase(1);
-    const std::vector<Key> ranges(R.begin(), R.end());
-    usage_.markLoading(ranges, true);
-    std::set<QString> H;
-    if (workloads)
-        for (const Harness& h : actions_.displayed())
-            if (h.connected)
-                H.insert(h.harness);
-    workloads_.changeLoadingStrategies([&](auto& set) { set.insert(H.begin(), H.end()); });
-    for (Key k : W)
-        ++usage_.bookkeeping().snapshotWindows[k];
-
-    auto stream = std::make_shared<LineStream>();
-    auto end = std::make_shared<RunEnd>();
-    pump(this, scope.gateway, command, worker, stream, end);
-
-    bool expired = false;
+// What has come of a snapshot run so far.
+struct RefreshReads::SnapshotProgress {
+    bool anyLine = false; // a snapshot line at all
+    bool told = false;    // a status line read as the account's status
+    std::optional<QString> statusError;
+    bool expired = false; // today's usage showed a lapsed sign-in: only status lines still count
     std::optional<Usage> monthUsage, weekUsage;
-    bool monthReceived = false, weekReceived = false, decided = false;
-    std::vector<QString> order;
-    std::map<QString, SnapshotLine> kept;
+    bool monthReceived = false, weekReceived = false;
+    bool decided = false;         // the first range to show was told
     std::set<Key> received;       // the windows whose usage came
     std::set<Key> totalsReceived; // ... whose agent totals came
     std::set<QString> agentUsage; // the agents' usage that came, by usage key
-    bool anyLine = false;
-    bool told = false; // a status line read as the account's status
-    std::optional<QString> statusError;
+    // The applied lines with data, the last of each key in the order the keys first came: what
+    // the day's cache keeps.
+    std::vector<QString> order;
+    std::map<QString, SnapshotLine> kept;
+};
 
+QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLIWorker> worker,
+                                               std::optional<std::set<Key>> windows) {
+    QPointer<RefreshReads> self(this);
+    rollOverDay();
+    if (!windows)
+        emit snapshotStarting();
+    const SnapshotPlan plan = planSnapshot(windows);
+    const QStringList command = snapshotCommand(plan);
+    startLoading(plan);
+
+    auto stream = std::make_shared<LineStream>();
+    auto end = std::make_shared<RunEnd>();
+    pump(this, scope_.gateway, command, worker, stream, end);
+    SnapshotProgress progress;
     while (true) {
         auto next = stream->next();
         std::optional<QByteArray> bytes = co_await next;
@@ -177,121 +187,208 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
             co_return;
         if (!bytes)
             break;
-        std::optional<SnapshotLine> line = SnapshotLine::parse(*bytes);
-        anyLine = anyLine || line;
-        if (line && line->section == QLatin1String("status") && !told)
-            told = tells(*line, &statusError);
-        if (actions_.revision() != captured || !line)
-            continue;
-        if (expired && line->section != QLatin1String("status"))
-            continue;
-        const bool isUsage = line->section == QLatin1String("usage") && line->days;
-        if (isUsage && (*line->days == 30 || *line->days == week)) {
-            std::optional<Usage> decoded;
-            try {
-                decoded = line->decode<Usage>();
-            } catch (...) {
-            }
-            if (*line->days == 30) {
-                monthUsage = decoded;
-                monthReceived = true;
-            }
-            if (*line->days == week) {
-                weekUsage = decoded;
-                weekReceived = true;
-            }
-        }
-        bool applied = apply(*line, false);
-        if (isUsage) {
-            received.insert(*line->days);
-            if (*line->days == 1 && scope.account->sessionExpired())
-                expired = true;
-            usage_.markLoading({*line->days}, false);
-        }
-        if (line->section == QLatin1String("harness_totals"))
-            totalsReceived.insert(line->days.value_or(1));
-        if (line->section == QLatin1String("harness_usage") && line->harness)
-            agentUsage.insert(UsageState::usageKey(*line->harness, line->days.value_or(1)));
-        if (line->section == QLatin1String("workloads") && line->harness) {
-            QString h = *line->harness;
-            workloads_.changeLoadingStrategies([h](auto& set) { set.erase(h); });
-        }
-        if (probing && !decided && monthReceived && weekReceived) {
-            if (scope.connected()) {
-                emit defaultRangeRead(monthUsage, weekUsage);
-                decided = true;
-            }
-        }
-        if (applied && line->data) {
-            QString key = line->key();
-            if (!kept.count(key))
-                order.push_back(key);
-            kept.insert_or_assign(key, *line);
-        }
+        take(SnapshotLine::parse(*bytes), captured, plan, progress);
     }
-
-    // Clean-up, also after a failed run.
-    auto cleanUp = [&] {
-        usage_.markLoading(ranges, false);
-        workloads_.changeLoadingStrategies([&](auto& set) {
-            for (const QString& h : H)
-                set.erase(h);
-        });
-        auto& streamed = usage_.bookkeeping().snapshotWindows;
-        for (Key k : W) {
-            auto it = streamed.find(k);
-            int count = it == streamed.end() ? 1 : it->second;
-            streamed[k] = std::max(0, count - 1);
-        }
-    };
 
     // A stream without a single snapshot line (garbage, a cut line, nothing) failed, whatever
     // the CLI's status: the day's cache stays as it is. So did a full one that never told the
     // account's status: garbage is a failed read, never a signed-out account.
-    if (!end->error && (!anyLine || (!windows && !told)))
-        end->error = std::make_exception_ptr(
-            CLIError::failed(0, statusError.value_or(CLIError::genericMessage)));
-    if (end->error) {
-        if (actions_.revision() == captured) {
-            if (!CLIGateway::wasCancelled(end->error))
-                scope.account->readFailed();
-            if (probing && !decided)
-                emit defaultRangeRead(monthUsage, weekUsage);
-            // A window the stream never reached failed with it: its figures stop waiting, and
-            // so do the agents' rows and cards of a window whose totals never came.
-            for (Key k : W) {
-                if (!received.count(k))
-                    usage_.write([k](UsageState& state) { return state.failRange(k); });
-                if (totalsReceived.count(k))
-                    continue;
-                for (const Harness& h : actions_.displayed())
-                    if (!agentUsage.count(UsageState::usageKey(h.harness, k)))
-                        usage_.write([&](UsageState& state) {
-                            return state.failHarnessUsage(h.harness, k);
-                        });
-            }
-        }
-        cleanUp();
-        std::rethrow_exception(end->error);
+    std::exception_ptr error = end->error;
+    if (!error && (!progress.anyLine || (plan.full && !progress.told)))
+        error = std::make_exception_ptr(
+            CLIError::failed(0, progress.statusError.value_or(CLIError::genericMessage)));
+    if (error) {
+        if (actions_.revision() == captured)
+            failSnapshot(error, plan, progress);
+        endLoading(plan);
+        std::rethrow_exception(error);
     }
-    if (!windows && actions_.revision() == captured) {
-        if (scope.connected()) {
-            if (probing && !decided)
-                emit defaultRangeRead(monthUsage, weekUsage);
-            emit snapshotLanded();
-            std::vector<SnapshotLine> lines;
-            for (const QString& key : order)
-                lines.push_back(kept.at(key));
-            SnapshotCache::saveInBackground(std::move(lines), directory_);
-            catalogs_.prefetchModelCatalogs();
-        } else {
-            dropDayCaches();
-            // A lapsed sign-in keeps its state.
-            if (!(scope.account->status() && scope.account->status()->authenticated))
-                refreshLoop_.succeeded();
+    if (plan.full && actions_.revision() == captured)
+        land(plan, progress);
+    endLoading(plan);
+}
+
+RefreshReads::SnapshotPlan
+RefreshReads::planSnapshot(const std::optional<std::set<Key>>& windows) const {
+    const ReadScope& scope = scope_;
+    SnapshotPlan plan;
+    plan.full = !windows;
+    plan.probing =
+        plan.full && !usage_.state().checkedDefaultRange && !scope.selection->pickedRange();
+
+    const QDateTime moment = scope.now();
+    const Calendar days = scope.days();
+    plan.week = HistoryRange::week().key(moment, days);
+    const Key month = HistoryRange::month().key(moment, days);
+    if (windows) {
+        plan.windows = *windows;
+    } else {
+        plan.windows.insert(1);
+        if (scope.selection->historyRange().endsToday(moment, days))
+            plan.windows.insert(scope.selection->historyRange().key(moment, days));
+        if (plan.probing)
+            plan.windows.insert(plan.week);
+        for (Key k : {plan.week, month}) {
+            if (k < 2)
+                continue;
+            auto last = usage_.state().lastRangeLoad.find(k);
+            double age = last == usage_.state().lastRangeLoad.end()
+                             ? 1e18
+                             : scope.secondsSince(last->second);
+            if (age > RefreshSchedule::aiSpend())
+                plan.windows.insert(k);
         }
     }
-    cleanUp();
+    plan.usageDays = plan.windows;
+    if (plan.probing)
+        plan.usageDays.insert(30);
+    for (Key k : plan.windows)
+        if (k != 1)
+            plan.ranges.push_back(k);
+
+    // A first refresh knows no harness yet: the workloads come along.
+    plan.workloads =
+        plan.full && (actions_.harnesses().empty() || workloadReads_.due(actions_.displayed()));
+    if (plan.workloads)
+        for (const Harness& h : actions_.displayed())
+            if (h.connected)
+                plan.loadingAgents.insert(h.harness);
+    return plan;
+}
+
+QStringList RefreshReads::snapshotCommand(const SnapshotPlan& plan) const {
+    const QList<int> windowList = listOf(plan.windows);
+    return Command::snapshot(listOf(plan.usageDays),
+                             usage_.state().harnessTotalsUnsupported ? QList<int>{} : windowList,
+                             windowList, plan.workloads);
+}
+
+void RefreshReads::startLoading(const SnapshotPlan& plan) {
+    usage_.markLoading(plan.ranges, true);
+    workloads_.changeLoadingStrategies(
+        [&](auto& set) { set.insert(plan.loadingAgents.begin(), plan.loadingAgents.end()); });
+    for (Key k : plan.windows)
+        ++usage_.bookkeeping().snapshotWindows[k];
+}
+
+// Also after a failed run.
+void RefreshReads::endLoading(const SnapshotPlan& plan) {
+    usage_.markLoading(plan.ranges, false);
+    workloads_.changeLoadingStrategies([&](auto& set) {
+        for (const QString& h : plan.loadingAgents)
+            set.erase(h);
+    });
+    auto& streamed = usage_.bookkeeping().snapshotWindows;
+    for (Key k : plan.windows) {
+        auto it = streamed.find(k);
+        int count = it == streamed.end() ? 1 : it->second;
+        streamed[k] = std::max(0, count - 1);
+    }
+}
+
+void RefreshReads::take(const std::optional<SnapshotLine>& line, int captured,
+                        const SnapshotPlan& plan, SnapshotProgress& progress) {
+    progress.anyLine = progress.anyLine || line;
+    if (line && line->section == QLatin1String("status") && !progress.told)
+        progress.told = tells(*line, &progress.statusError);
+    if (actions_.revision() != captured || !line)
+        return;
+    if (progress.expired && line->section != QLatin1String("status"))
+        return;
+    readProbe(*line, plan, progress);
+    const bool applied = apply(*line, false);
+    noteArrival(*line, progress);
+    if (plan.probing && !progress.decided && progress.monthReceived && progress.weekReceived &&
+        scope_.connected()) {
+        emit defaultRangeRead(progress.monthUsage, progress.weekUsage);
+        progress.decided = true;
+    }
+    if (applied && line->data) {
+        QString key = line->key();
+        if (!progress.kept.count(key))
+            progress.order.push_back(key);
+        progress.kept.insert_or_assign(key, *line);
+    }
+}
+
+// The month's and the week's usage the probe weighs; a line that does not decode counts as come.
+void RefreshReads::readProbe(const SnapshotLine& line, const SnapshotPlan& plan,
+                             SnapshotProgress& progress) const {
+    if (line.section != QLatin1String("usage") || !line.days ||
+        (*line.days != 30 && *line.days != plan.week))
+        return;
+    std::optional<Usage> decoded;
+    try {
+        decoded = line.decode<Usage>();
+    } catch (...) {
+    }
+    if (*line.days == 30) {
+        progress.monthUsage = decoded;
+        progress.monthReceived = true;
+    }
+    if (*line.days == plan.week) {
+        progress.weekUsage = decoded;
+        progress.weekReceived = true;
+    }
+}
+
+// What a line that came ends the waiting for.
+void RefreshReads::noteArrival(const SnapshotLine& line, SnapshotProgress& progress) {
+    if (line.section == QLatin1String("usage") && line.days) {
+        progress.received.insert(*line.days);
+        if (*line.days == 1 && scope_.account->sessionExpired())
+            progress.expired = true;
+        usage_.markLoading({*line.days}, false);
+    }
+    if (line.section == QLatin1String("harness_totals"))
+        progress.totalsReceived.insert(line.days.value_or(1));
+    if (line.section == QLatin1String("harness_usage") && line.harness)
+        progress.agentUsage.insert(UsageState::usageKey(*line.harness, line.days.value_or(1)));
+    if (line.section == QLatin1String("workloads") && line.harness) {
+        QString h = *line.harness;
+        workloads_.changeLoadingStrategies([h](auto& set) { set.erase(h); });
+    }
+}
+
+void RefreshReads::failSnapshot(const std::exception_ptr& error, const SnapshotPlan& plan,
+                                const SnapshotProgress& progress) {
+    if (!CLIGateway::wasCancelled(error))
+        scope_.account->readFailed();
+    if (plan.probing && !progress.decided)
+        emit defaultRangeRead(progress.monthUsage, progress.weekUsage);
+    // A window the stream never reached failed with it: its figures stop waiting, and so do the
+    // agents' rows and cards of a window whose totals never came.
+    for (Key k : plan.windows) {
+        if (!progress.received.count(k))
+            usage_.write([k](UsageState& state) { return state.failRange(k); });
+        if (progress.totalsReceived.count(k))
+            continue;
+        for (const Harness& h : actions_.displayed())
+            if (!progress.agentUsage.count(UsageState::usageKey(h.harness, k)))
+                usage_.write(
+                    [&](UsageState& state) { return state.failHarnessUsage(h.harness, k); });
+    }
+}
+
+// A full snapshot of the current revision came whole: kept as the day's cache for a connected
+// account, the caches dropped for a signed-out one.
+void RefreshReads::land(const SnapshotPlan& plan, const SnapshotProgress& progress) {
+    const ReadScope& scope = scope_;
+    if (!scope.connected()) {
+        dropDayCaches();
+        // A lapsed sign-in keeps its state.
+        if (!(scope.account->status() && scope.account->status()->authenticated))
+            refreshLoop_.succeeded();
+        return;
+    }
+    if (plan.probing && !progress.decided)
+        emit defaultRangeRead(progress.monthUsage, progress.weekUsage);
+    emit snapshotLanded();
+    std::vector<SnapshotLine> lines;
+    for (const QString& key : progress.order)
+        lines.push_back(progress.kept.at(key));
+    SnapshotCache::saveInBackground(std::move(lines), directory_);
+    catalogs_.prefetchModelCatalogs();
 }
 
 QCoro::Task<bool> RefreshReads::separateReads(int captured,

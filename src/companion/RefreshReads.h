@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,8 +33,8 @@ struct SnapshotLine;
 // applied as they arrive and, after a complete full refresh of a connected account, kept as the
 // day's cache), the separate reads of a CLI without it, each line or result written into the
 // sub-models, an account forgotten and the day boundary. It publishes nothing of its own but
-// announces what the history's reads follow; the loop that decides when (RefreshLoop) is
-// wired to it by the model. Main thread only.
+// announces what the history's reads follow. It reads whenever the loop that decides when
+// (RefreshLoop) says a refresh is due, and tells the loop how each read went. Main thread only.
 class RefreshReads : public QObject {
     Q_OBJECT
 
@@ -71,6 +73,25 @@ signals:
     void todayRead();
 
 private:
+    // The refresh the loop announced: the snapshot, or the separate reads of a CLI without it.
+    QCoro::Task<void> refresh(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
+
+    // The steps of a snapshot run: what it asks for, the loading marks it sets and ends, each
+    // line taken as it comes, and how the run ends.
+    struct SnapshotPlan;
+    struct SnapshotProgress;
+    SnapshotPlan planSnapshot(const std::optional<std::set<Key>>& windows) const;
+    QStringList snapshotCommand(const SnapshotPlan& plan) const;
+    void startLoading(const SnapshotPlan& plan);
+    void endLoading(const SnapshotPlan& plan);
+    void take(const std::optional<SnapshotLine>& line, int captured, const SnapshotPlan& plan,
+              SnapshotProgress& progress);
+    void readProbe(const SnapshotLine& line, const SnapshotPlan& plan,
+                   SnapshotProgress& progress) const;
+    void noteArrival(const SnapshotLine& line, SnapshotProgress& progress);
+    void failSnapshot(const std::exception_ptr& error, const SnapshotPlan& plan,
+                      const SnapshotProgress& progress);
+    void land(const SnapshotPlan& plan, const SnapshotProgress& progress);
     void applyStatus(const AccountStatus& status);
     bool applyUsage(const ValueOrError<Usage>& outcome);
     void clearAccountData();

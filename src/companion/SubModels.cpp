@@ -91,8 +91,9 @@ void SubModels::makeGateway(const Inputs& in) {
     gateway = std::make_unique<CLIGateway>(std::move(s));
 }
 
-// The loop is the lowest of what a refresh runs through: what it asks of the sub-models made
-// after it is looked up here when it asks.
+// The loop is the lowest of what a refresh runs through: what it needs of the sub-models made
+// after it, their news tells it (see makeHarnessActions, makeMenuSignIn), and RefreshReads hears
+// when a refresh is due.
 void SubModels::makeRefreshLoop(const Inputs& in) {
     const CompanionServices& services = in.services;
     const ModelLife& life = in.life;
@@ -101,12 +102,9 @@ void SubModels::makeRefreshLoop(const Inputs& in) {
     s.panel = panel.get();
     s.clock = services.clock;
     s.scheduler = services.scheduler;
-    s.revision = [this] {
-        return harnessActions->revision();
-    };
-    s.held = [this, &life] {
-        return harnessActions->busy() || menuSignIn->signingIn() || account->signingOut() ||
-               life.quitting;
+    const Account& signedIn = *account;
+    s.held = [&signedIn, &life] {
+        return signedIn.signingOut() || life.quitting;
     };
     s.visible = [&life] {
         return life.visible;
@@ -114,21 +112,9 @@ void SubModels::makeRefreshLoop(const Inputs& in) {
     s.sleeping = [&life] {
         return life.sleeping;
     };
-    s.syncWanted = [this] {
-        if (!scope.connected())
-            return false;
-        const auto& list = harnessActions->harnesses();
-        return std::any_of(list.begin(), list.end(), [](const Harness& h) { return h.connected; });
+    s.connected = [&signedIn] {
+        return signedIn.connected();
     };
-    // Without a CLI the loop has nothing to refresh from.
-    if (gateway->canRun()) {
-        s.snapshot = [this](int captured, std::shared_ptr<CLIWorker> worker) {
-            return refreshReads->streamSnapshot(captured, std::move(worker), std::nullopt);
-        };
-        s.separateReads = [this](int captured, std::vector<std::shared_ptr<CLIWorker>> workers) {
-            return refreshReads->separateReads(captured, std::move(workers));
-        };
-    }
     // The controller decides whether a scan is due: the panel, listed rows, the ledger or the
     // signal folder.
     RestartController& sessions = *restarts;
@@ -256,14 +242,26 @@ void SubModels::makeHarnessActions(const Inputs& in) {
     s.workloads = workloads.get();
     s.catalogs = modelCatalogs.get();
     harnessActions = std::make_unique<HarnessActions>(std::move(s));
-    // The catalogs, made before the actions that fill them, hear which harnesses are shown.
+    // The catalogs and the loop, made before the actions, hear which harnesses are shown or
+    // connected, an action under way and each new revision.
     HarnessActions* actions = harnessActions.get();
+    auto anyConnected = [actions] {
+        return std::ranges::any_of(actions->harnesses(), &Harness::connected);
+    };
     catalogs.setHarnesses(actions->displayed());
+    loop.setAgentConnected(anyConnected());
+    loop.setHeld(RefreshLoop::Hold::action, actions->busy());
+    loop.setRevision(actions->revision());
     QObject::connect(actions, &HarnessActions::changed, &catalogs,
-                     [&catalogs, actions](HarnessActions::Field field) {
-                         if (field == HarnessActions::Field::harnesses)
+                     [&catalogs, &loop, actions, anyConnected](HarnessActions::Field field) {
+                         if (field == HarnessActions::Field::harnesses) {
                              catalogs.setHarnesses(actions->displayed());
+                             loop.setAgentConnected(anyConnected());
+                         } else if (field == HarnessActions::Field::busy) {
+                             loop.setHeld(RefreshLoop::Hold::action, actions->busy());
+                         }
                      });
+    QObject::connect(actions, &HarnessActions::revisionBumped, &loop, &RefreshLoop::setRevision);
 }
 
 void SubModels::makeMenuSignIn(const Inputs& in) {
@@ -316,6 +314,8 @@ void SubModels::makeMenuSignIn(const Inputs& in) {
             sheet->finish(succeeded, std::move(comeBack));
     };
     menuSignIn = std::make_unique<MenuSignIn>(std::move(s));
+    QObject::connect(menuSignIn.get(), &MenuSignIn::signingInChanged, &loop,
+                     [&loop](bool on) { loop.setHeld(RefreshLoop::Hold::signIn, on); });
 }
 
 void SubModels::makeSignInWatch(const Inputs& in) {
@@ -349,11 +349,6 @@ void SubModels::makeSignInWatch(const Inputs& in) {
 void SubModels::makeReads(const Inputs& in) {
     const CompanionServices& services = in.services;
     usage = std::make_unique<UsageReads>(scope, *harnessActions);
-    UsageReads* reads = usage.get();
-    QObject::connect(refreshLoop.get(), &RefreshLoop::snapshotFailed, reads, [reads] {
-        reads->change(UsageReads::Field::cachedUsage,
-                      [](UsageState& state) { state.cachedUsage.clear(); });
-    });
     spend = std::make_unique<SpendReads>(scope, in.directory, in.launchedAt);
     charts = std::make_unique<UsageCharts>(scope, *usage, *spend);
     rows = std::make_unique<PanelRows>(scope, *usage, *spend, *charts, *harnessActions, *restarts,

@@ -76,8 +76,14 @@ TEST_F(CompanionHarnessActions, AManagedMenuSignInOpensTheLinkTheLoginPrints) {
     EXPECT_EQ(opened[0].host(), "corvane.pelm.test");
     EXPECT_EQ(opened[0].path(), "/api/auth/cli/authorize");
     EXPECT_TRUE(model.menuSignIn().signingIn());
+    // A refresh waits while the sign-in runs, and the one it asks for at its end runs.
+    const int snapshots = runsOf("app", "snapshot");
+    model.refresh();
+    EXPECT_FALSE(model.refreshLoop().refreshing());
     model.menuSignIn().cancelSignIn();
     ASSERT_TRUE(
         waitUntil([&] { return !model.menuSignIn().signingIn(); }, std::chrono::seconds(20)));
     EXPECT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(
+        waitUntil([&] { return runsOf("app", "snapshot") > snapshots; }, std::chrono::seconds(20)));
 }
