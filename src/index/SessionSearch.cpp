@@ -140,27 +140,45 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
         return i % tableCount == 1 && stems_ == Stems::Shortened && isTwoLetters(term) &&
                stemsKeep(term);
     };
+    // On the exact table two letters are counted from that one list too, once in the revision,
+    // where FTS5 would count them again for each statement.
+    auto countedOnce = [this](std::size_t i, const QString& term) {
+        return isOneLetter(term) ||
+               (isTwoLetters(term) &&
+                (i % tableCount == 0 || (stems_ == Stems::Shortened && stemsKeep(term))));
+    };
     std::vector<std::vector<std::int64_t>> atLeast(rows.size());
     for (std::size_t i : asked)
         for (const QString& term : passes[i / tableCount].terms)
-            atLeast[i].push_back(isOneLetter(term) || shortOnStems(i, term)
-                                     ? prefixes_.rowsAtLeast(term, stopped)
-                                     : -1);
+            atLeast[i].push_back(countedOnce(i, term) ? prefixes_.rowsAtLeast(term, stopped) : -1);
     // A statement still to run whose last word is one letter, after words that are not, is
     // ranked on the rows the other words find (TopRows) where the letter's weight is known: from
     // complete letter counts, or settled at its floor. Any statement with a one-letter word,
     // or on the stem table with two letters that stemming keeps, has its passages marked the
     // same way, reading only the rows shown, where FTS5 would merge the prefix's lists again.
-    // (Two letters last are left to FTS5 with their count known: the other words' best rows
-    // are the shortest, which seldom hold the two near them, so reading them costs more.)
+    // Two letters last after longer words, in half the rows or more, are ranked from each row's
+    // count of them on both tables (CommonRows), after words common or rare: the stem table has
+    // no prefix index and would merge the lists of every stem of the two, which no walk down the
+    // other words' best rows spares (the shortest rows, which seldom hold the two near them).
     std::vector<std::optional<TopRows::Ask>> outside(rows.size()), marked(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Pass& pass = passes[i / tableCount];
         auto isShort = [&shortOnStems, i](const QString& term) {
             return isOneLetter(term) || shortOnStems(i, term);
         };
-        if (pass.joined == Joined::Any ||
-            !std::any_of(pass.terms.begin(), pass.terms.end(), isShort))
+        if (pass.joined == Joined::Any)
+            continue;
+        const QString& last = pass.terms.back();
+        const bool afterWords = !rows[i] && pass.terms.size() >= 2;
+        const bool letterLast = afterWords && isOneLetter(last) &&
+                                std::none_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter);
+        const bool pairLast = afterWords && stems_ == Stems::Shortened && isTwoLetters(last) &&
+                              (i % tableCount == 0 || stemsKeep(last)) &&
+                              std::none_of(pass.terms.begin(), pass.terms.end() - 1,
+                                           [](const QString& term) { return term.size() <= 2; }) &&
+                              prefixes_.rowsAtLeast(last, stopped) >= 0;
+        const bool anyShort = std::any_of(pass.terms.begin(), pass.terms.end(), isShort);
+        if (!pairLast && !anyShort)
             continue;
         TopRows::Ask ask;
         ask.table = tables[i % tableCount].name;
@@ -171,12 +189,12 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
         ask.columnWeights = columnWeights;
         ask.open = QString(SessionHit::markStart);
         ask.close = QString(SessionHit::markEnd);
-        marked[i] = ask;
-        if (!rows[i] && pass.terms.size() >= 2 && isOneLetter(pass.terms.back()) &&
-            std::none_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter)) {
+        if (anyShort)
+            marked[i] = ask;
+        if (letterLast || pairLast) {
             // Complete counts give the letter's rows exactly, and so its weight, however rare.
-            ask.letterRows = prefixes_.spreadOf(pass.terms.back());
-            if (ask.letterRows || prefixes_.rowsAtLeast(pass.terms.back(), stopped) >= 0)
+            ask.letterRows = prefixes_.spreadOf(last);
+            if (ask.letterRows || (letterLast && prefixes_.rowsAtLeast(last, stopped) >= 0))
                 outside[i] = std::move(ask);
         }
     }
@@ -192,13 +210,15 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
             const std::size_t i = asked[at];
             const int table = static_cast<int>(i % tableCount);
             rank.follow(revision);
+            auto over = [overtaken] {
+                return overtaken && *overtaken && (*overtaken)();
+            };
             if (const auto& ask = outside[i]) {
-                auto over = [overtaken] {
-                    return overtaken && *overtaken && (*overtaken)();
-                };
                 if (const auto best = CommonRows::rows(db, rank, *ask, over))
                     if (auto rows = sessionRowsOf(db, *best))
                         return rows;
+            }
+            if (const auto& ask = outside[i]; ask && isOneLetter(ask->terms.back())) {
                 const std::vector<std::int64_t>& known = atLeast[i];
                 rank.knowAtLeast({known.begin(), known.end() - 1});
                 auto rows = TopRows::rows(

@@ -33,7 +33,8 @@ public:
     using Overtaken = SideBySide::Overtaken;
     // Where a pass's words are so short that stemming keeps them, whether the stem table is
     // left out, or told their rows from the exact table's count and its passages marked on the
-    // rows shown; or asked as the exact table is (the reference the first must match).
+    // rows shown, and two common letters after other words ranked on both tables from each
+    // row's count of them; or both asked of FTS5 (the reference the first must match).
     enum class Stems { Shortened, Asked };
 
     explicit SessionSearch(SessionStore& store, Stems stems = Stems::Shortened);

@@ -1,5 +1,6 @@
 #include "index/ShortPrefixes.h"
 
+#include "index/CommonRows.h"
 #include "index/SessionIndex.h"
 #include "index/SessionStore.h"
 #include "platform/SqlStatement.h"
@@ -11,10 +12,26 @@ void ShortPrefixes::follow(const std::pair<std::int64_t, std::int64_t>& revision
     rows_.clear();
     spread_.reset();
     letters_.reset();
+    pairs_.clear();
 }
 
-std::optional<LetterCounts::Spread> ShortPrefixes::spreadOf(const QString& letter) {
-    const char l = LetterCounts::letterOf(letter.front().unicode());
+std::optional<LetterCounts::Spread> ShortPrefixes::pairOf(const QString& pair) {
+    for (const auto& [held, spread] : pairs_)
+        if (held == pair)
+            return spread;
+    const auto spread = CommonRows::spreadOf(store_.db(), pair);
+    if (!spread)
+        return std::nullopt;
+    if (pairs_.size() == 4)
+        pairs_.erase(pairs_.begin());
+    pairs_.emplace_back(pair, *spread);
+    return spread;
+}
+
+std::optional<LetterCounts::Spread> ShortPrefixes::spreadOf(const QString& prefix) {
+    if (prefix.size() == 2)
+        return pairOf(prefix.toLower());
+    const char l = LetterCounts::letterOf(prefix.front().unicode());
     if (spread_ && spread_->first == l)
         return spread_->second;
     // Counts still being filled answer later; only what they gave is kept.
