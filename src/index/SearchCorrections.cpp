@@ -6,16 +6,7 @@
 #include "index/SessionStore.h"
 #include "platform/SqlStatement.h"
 
-namespace {
-
-bool isAscii(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() > 0x7f)
-            return false;
-    return true;
-}
-
-} // namespace
+#include <algorithm>
 
 void SearchCorrections::follow(const std::pair<std::int64_t, std::int64_t>& revision) {
     vocabulary_.follow(revision);
@@ -32,8 +23,10 @@ std::optional<qint64> SearchCorrections::sessionsHardlyHaving(const QString& ter
     if (from == From::Held) {
         // The exact table holds a word beginning with the term when its vocabulary does; the
         // tokenizer folds letters that are not plain ASCII, so only those are asked of it.
+        const bool ascii =
+            std::all_of(term.begin(), term.end(), [](QChar c) { return c.unicode() < 0x80; });
         const bool any = vocabulary_.anyBeginning(store_.db(), term) ||
-                         (!isAscii(term) && matches(SearchTables::tables[0])) ||
+                         (!ascii && matches(SearchTables::tables[0])) ||
                          matches(SearchTables::tables[1]);
         if (!any)
             return 0;
