@@ -44,12 +44,15 @@ private:
     std::vector<Ranked> rows_;
 };
 
-// The table's rows as bm25 counts them, and each phrase's.
+// The table's rows as bm25 counts them, and each phrase's; with `commonOnly`, none as soon as
+// one is in fewer than half the rows (a short word's count on the stem table merges the lists of
+// every stem it begins).
 struct Counts {
     std::int64_t rows = 0;
     std::vector<std::int64_t> hits;
 };
-std::optional<Counts> countsOf(SqlDatabase& db, const char* table, const QStringList& phrases) {
+std::optional<Counts> countsOf(SqlDatabase& db, const char* table, const QStringList& phrases,
+                               bool commonOnly) {
     const std::optional<std::int64_t> rows = FullTextRank::rowsOf(db, table);
     if (!rows)
         return std::nullopt;
@@ -59,17 +62,12 @@ std::optional<Counts> countsOf(SqlDatabase& db, const char* table, const QString
             db, SqlStatement::kept,
             QString("SELECT count(*) FROM %1 WHERE %1 MATCH ?").arg(table).toUtf8().constData(),
             {phrase});
-        if (!q.step())
+        if (!q.step() || (commonOnly &&
+                          FullTextRank::idfOf(out.rows, q.integer(0)) != FullTextRank::floorWeight))
             return std::nullopt;
         out.hits.push_back(q.integer(0));
     }
     return out;
-}
-
-bool common(const Counts& counts) {
-    return std::all_of(counts.hits.begin(), counts.hits.end(), [&counts](std::int64_t hits) {
-        return FullTextRank::idfOf(counts.rows, hits) == FullTextRank::floorWeight;
-    });
 }
 
 // bm25 adds a column's weight for each match, whole numbers all, so exactly in any order.
@@ -332,8 +330,7 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
 namespace CommonRows {
 
 bool allCommon(SqlDatabase& db, const char* table, const QStringList& phrases) {
-    const auto counts = countsOf(db, table, phrases);
-    return counts && common(*counts);
+    return countsOf(db, table, phrases, true).has_value();
 }
 
 std::optional<LetterCounts::Spread> spreadOf(SqlDatabase& db, const QString& pair) {
@@ -395,10 +392,10 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
     QStringList others;
     for (qsizetype i = 0; i + 1 < ask.terms.size(); ++i)
         others << SessionIndex::phrase(ask.terms[i]);
-    const auto counts = countsOf(db, ask.table, others);
     // After rarer words one letter is the walk's (TopRows); two letters have none, and the
     // other words' rows are then few.
-    if (!counts || (prefix.size() == 1 && !common(*counts)))
+    const auto counts = countsOf(db, ask.table, others, prefix.size() == 1);
+    if (!counts)
         return std::nullopt;
     rank.expect(spread.rows, spread.rows);
     if (ask.near)
