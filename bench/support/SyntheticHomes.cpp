@@ -390,16 +390,16 @@ SyntheticHome generate(int size, SyntheticHome::Shape shape) {
     home.sessions = size;
     Generator g(42 + static_cast<unsigned>(size), shape);
     home.vocabulary = g.vocabulary;
-    // The transcripts' bytes, then the common words (a home made before they were kept is made
-    // again, the same).
+    // The transcripts' bytes, then the common words, none in a home whose words are all rarer (a
+    // home made before they were kept has no second line, and is made again, the same).
     const QString done = home.path + "/.generated";
     if (QFile::exists(done)) {
         QFile f(done);
         f.open(QIODevice::ReadOnly);
         const QList<QByteArray> lines = f.readAll().split('\n');
-        if (lines.size() >= 2 && !lines[1].isEmpty()) {
+        if (lines.size() >= 2) {
             home.transcriptBytes = lines[0].toLongLong();
-            home.common = QString::fromUtf8(lines[1]).split(' ');
+            home.common = QString::fromUtf8(lines[1]).split(' ', Qt::SkipEmptyParts);
             return home;
         }
     }

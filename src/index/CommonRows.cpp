@@ -6,6 +6,7 @@
 #include "index/LetterCounts.h"
 #include "index/RowMatch.h"
 #include "index/SessionIndex.h"
+#include "index/SessionSearch.h"
 #include "platform/SqlStatement.h"
 
 #include <algorithm>
@@ -43,23 +44,28 @@ private:
     std::vector<Ranked> rows_;
 };
 
-// The counts of each phrase's rows, where each is in half the table's rows or more.
-std::optional<std::vector<std::int64_t>> commonCounts(SqlDatabase& db, const char* table,
-                                                      const QStringList& phrases) {
-    SqlStatement all(db, SqlStatement::kept,
-                     QString("SELECT count(*) FROM %1_docsize").arg(table).toUtf8().constData());
-    if (!all.step())
+// The table's rows as bm25 counts them, and each phrase's; with `commonOnly`, none as soon as
+// one is in fewer than half the rows (a short word's count on the stem table merges the lists of
+// every stem it begins).
+struct Counts {
+    std::int64_t rows = 0;
+    std::vector<std::int64_t> hits;
+};
+std::optional<Counts> countsOf(SqlDatabase& db, const char* table, const QStringList& phrases,
+                               bool commonOnly) {
+    const std::optional<std::int64_t> rows = FullTextRank::rowsOf(db, table);
+    if (!rows)
         return std::nullopt;
-    const std::int64_t rows = all.integer(0);
-    std::vector<std::int64_t> out;
+    Counts out{*rows, {}};
     for (const QString& phrase : phrases) {
         SqlStatement q(
             db, SqlStatement::kept,
             QString("SELECT count(*) FROM %1 WHERE %1 MATCH ?").arg(table).toUtf8().constData(),
             {phrase});
-        if (!q.step() || FullTextRank::idfOf(rows, q.integer(0)) != FullTextRank::floorWeight)
+        if (!q.step() || (commonOnly &&
+                          FullTextRank::idfOf(out.rows, q.integer(0)) != FullTextRank::floorWeight))
             return std::nullopt;
-        out.push_back(q.integer(0));
+        out.hits.push_back(q.integer(0));
     }
     return out;
 }
@@ -76,13 +82,14 @@ struct Scoring {
     const RowMatch::Query& query;
     const std::vector<double>& columnWeights;
     double averageLength = 0;
+    std::vector<double> idf; // each phrase's, the prefix's last
 };
 
 // The score of a row from the weighted frequency of each phrase, as bm25 adds them.
 double scoreOf(const std::vector<double>& frequencies, const Scoring& scoring, double length) {
     double score = 0.0;
-    for (const double f : frequencies)
-        score += FullTextRank::share(FullTextRank::floorWeight, f, length, scoring.averageLength);
+    for (std::size_t p = 0; p < frequencies.size(); ++p)
+        score += FullTextRank::share(scoring.idf[p], frequencies[p], length, scoring.averageLength);
     return score;
 }
 
@@ -156,14 +163,29 @@ double nearBound(const std::vector<std::vector<std::int64_t>>& places,
     return scoreOf(frequencies, scoring, length);
 }
 
-// The letter's phrases on the exact table: the letter alone, and each two-letter prefix of it
-// from the table's prefix index. Together they match every token beginning with the letter but
-// those whose second character is not an ASCII letter or digit.
-QString letterMatch(char letter) {
-    QStringList phrases{QString("\"%1\"").arg(QLatin1Char(letter))};
+// The prefix's phrases on the exact table, from its prefix index: two letters' own list; or the
+// letter alone and each two-letter prefix of it, which together match every token beginning with
+// the letter but those whose second character is not an ASCII letter or digit.
+QString prefixMatch(const std::string& prefix) {
+    if (prefix.size() == 2)
+        return QString("\"%1\"*").arg(QString::fromStdString(prefix));
+    const QChar letter = QLatin1Char(prefix.front());
+    QStringList phrases{QString("\"%1\"").arg(letter)};
     for (const char second : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789"))
-        phrases << "\"" + QString(QLatin1Char(letter)) + QLatin1Char(second) + "\"*";
+        phrases << "\"" + QString(letter) + QLatin1Char(second) + "\"*";
     return phrases.join(" OR ");
+}
+
+// The last phrase's token where it is a prefix of one ASCII letter or digit, or of two; empty
+// for any other.
+std::string shortPrefixOf(const RowMatch::Query& query) {
+    const RowMatch::Phrase& last = query.phrases.back();
+    if (last.tokens.size() != 1 || last.tokens.front().empty() || last.tokens.front().size() > 2)
+        return {};
+    for (const char c : last.tokens.front())
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return {};
+    return last.tokens.front();
 }
 
 // A row of the other words and the letter: its bound near each other, and where the other
@@ -184,12 +206,15 @@ struct Candidate {
 // is tokenized instead.
 std::optional<std::vector<std::pair<std::int64_t, double>>>
 nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const RowMatch::Query& query,
-         const QStringList& others, const LetterCounts::Spread& letter,
-         const std::function<bool()>& stop) {
+         const QStringList& others, const Counts& counts, const std::string& prefix,
+         const LetterCounts::Spread& letter, const std::function<bool()>& stop) {
     const std::optional<double> averageLength = FullTextRank::averageLengthOf(db, ask.table);
     if (!averageLength)
         return std::nullopt;
-    const Scoring scoring{query, ask.columnWeights, *averageLength};
+    Scoring scoring{query, ask.columnWeights, *averageLength, {}};
+    for (const std::int64_t hits : counts.hits)
+        scoring.idf.push_back(FullTextRank::idfOf(counts.rows, hits));
+    scoring.idf.push_back(FullTextRank::floorWeight);
     const std::size_t otherCount = query.phrases.size() - 1;
     std::vector<Candidate> candidates;
     QByteArray packed; // every candidate's places of the other words
@@ -236,7 +261,7 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
                           QString("SELECT rowid, sessionplaces(sessions_fts) FROM sessions_fts "
                                   "WHERE sessions_fts MATCH ? AND +rowid IN (%1)")
                               .arg(ids.join(',')),
-                          {letterMatch(query.letter)});
+                          {prefixMatch(prefix)});
         std::vector<std::vector<std::int64_t>> lists;
         while (read.step()) {
             if (!FullTextPlaces::unpack(read.view(1), lists))
@@ -305,7 +330,40 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
 namespace CommonRows {
 
 bool allCommon(SqlDatabase& db, const char* table, const QStringList& phrases) {
-    return commonCounts(db, table, phrases).has_value();
+    return countsOf(db, table, phrases, true).has_value();
+}
+
+std::optional<LetterCounts::Spread> spreadOf(SqlDatabase& db, const QString& pair) {
+    const std::optional<std::int64_t> rows = FullTextRank::rowsOf(db, "sessions_fts");
+    if (!rows)
+        return std::nullopt;
+    LetterCounts::Spread spread;
+    spread.rows = *rows;
+    auto byRow = std::make_shared<std::vector<LetterCounts::RowCounts>>();
+    // One list of the prefix index, read with its places: each row's tokens that begin with the
+    // two letters are its places in each column.
+    SqlStatement q(db, SqlStatement::kept,
+                   "SELECT rowid, sessionplaces(sessions_fts) FROM sessions_fts WHERE "
+                   "sessions_fts MATCH ?",
+                   {SessionIndex::phrase(pair)});
+    std::vector<std::vector<std::int64_t>> lists;
+    while (q.step()) {
+        const std::int64_t row = q.integer(0);
+        if (row < 0 || row > (1 << 26) || !FullTextPlaces::unpack(q.view(1), lists) ||
+            lists.size() != 1)
+            return std::nullopt;
+        if (static_cast<std::size_t>(row) >= byRow->size())
+            byRow->resize(static_cast<std::size_t>(row) + 1, LetterCounts::RowCounts{});
+        LetterCounts::RowCounts& counts = (*byRow)[static_cast<std::size_t>(row)];
+        for (const std::int64_t place : lists.front())
+            if (const auto column = static_cast<std::size_t>(place >> 32); column < counts.size())
+                ++counts[column];
+        ++spread.having;
+    }
+    if (q.failed())
+        return std::nullopt;
+    spread.byRow = std::move(byRow);
+    return spread;
 }
 
 std::optional<std::vector<std::pair<std::int64_t, double>>>
@@ -326,24 +384,29 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
     if (!tokens.isOpen())
         return std::nullopt;
     const std::optional<RowMatch::Query> query = RowMatch::queryOf(tokens, ask.terms);
-    if (!query || !query->letter)
+    const std::string prefix = query ? shortPrefixOf(*query) : std::string();
+    // Two letters' places on the exact table are their stems' only where stemming keeps them.
+    if (prefix.empty() || (ask.stems && prefix.size() == 2 &&
+                           !SessionSearch::stemsKeep(QString::fromStdString(prefix))))
         return std::nullopt;
     QStringList others;
     for (qsizetype i = 0; i + 1 < ask.terms.size(); ++i)
         others << SessionIndex::phrase(ask.terms[i]);
-    const auto counts = commonCounts(db, ask.table, others);
+    // After rarer words one letter is the walk's (TopRows); two letters have none, and the
+    // other words' rows are then few.
+    const auto counts = countsOf(db, ask.table, others, prefix.size() == 1);
     if (!counts)
         return std::nullopt;
     rank.expect(spread.rows, spread.rows);
     if (ask.near)
-        return nearRows(db, rank, ask, *query, others, spread, stop);
+        return nearRows(db, rank, ask, *query, others, *counts, prefix, spread, stop);
 
     // With all the words: every row of the other words, their score with the letter's share
     // added last, as bm25 adds its phrases.
     QStringList weights;
     for (const double w : ask.columnWeights)
         weights << QString::number(w, 'f', 1);
-    rank.knowAtLeast(*counts);
+    rank.knowAtLeast(counts->hits);
     rank.forgetWeights();
     Best best(static_cast<std::size_t>(ask.limit));
     bool failed = false;

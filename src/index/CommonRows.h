@@ -21,15 +21,25 @@ class SqlDatabase;
 // the words. Near each other, it gives a bound of each row's score from the words' places
 // (only those within reach of a place of each other word), and the rows are matched in that order,
 // the letter's places read from the exact table's two-letter prefix lists for a batch of rows at a
-// time, until no row further down can reach the top.
+// time, until no row further down can reach the top. Two letters as common after any words are
+// ranked the same way from each row's count of them, read from their one list of the exact
+// table's prefix index (the stem table, which has none, would merge the lists of every stem of
+// the two); after rarer words the other words' rows are few.
 namespace CommonRows {
 
 // Whether each phrase matches half the table's rows or more.
 bool allCommon(SqlDatabase& db, const char* table, const QStringList& phrases);
 
-// The statement's best rows as (row, rank), best first, ties in row order; none where its words
-// are not all that common, the letter counts are incomplete, too many rows would be read, or
-// `stop` said to stop: the caller runs the statement. `rank` is the connection's.
+// Two letters' rows, and each row's tokens that begin with them in each column, from the exact
+// table's one list of them in its prefix index, read with its places; none when it cannot be
+// read. The rows are the table's as bm25 counts them.
+std::optional<LetterCounts::Spread> spreadOf(SqlDatabase& db, const QString& pair);
+
+// The statement's best rows as (row, rank), best first, ties in row order; none where the words
+// before a letter are not all that common, the last word is longer than two letters or rarer
+// (or on the stem table two letters stemming may change), the counts are incomplete, too many
+// rows would be read, or `stop` said to stop: the caller runs the statement. `rank` is the
+// connection's.
 std::optional<std::vector<std::pair<std::int64_t, double>>> rows(SqlDatabase& db,
                                                                  FullTextRank& rank,
                                                                  const TopRows::Ask& ask,

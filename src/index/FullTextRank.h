@@ -39,6 +39,8 @@ public:
     // The table's average row length as bm25 works it out: its tokens over its rows, from the
     // totals FTS5 keeps; none when they cannot be read.
     static std::optional<double> averageLengthOf(SqlDatabase& db, const char* table);
+    // The table's rows as bm25 counts them, from the same totals.
+    static std::optional<std::int64_t> rowsOf(SqlDatabase& db, const char* table);
     // One phrase's share of a row's score, as bm25 works it out: the phrase's inverse document
     // frequency, its weighted frequency in the row, the row's length and the table's average.
     static double share(double idf, double frequency, double length, double averageLength);

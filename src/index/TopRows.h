@@ -33,8 +33,9 @@ struct Ask {
     int limit = 0;      // the statement's rows
     std::vector<double> columnWeights;
     QString open, close; // the marks around a match
-    // The table's rows and those in which a token begins with the letter, where the counts are
-    // complete; without them the letter must begin words in half the rows or more.
+    // The table's rows and those in which a token begins with the letter (or the two letters
+    // CommonRows ranks), where the counts are complete; without them the letter must begin
+    // words in half the rows or more.
     std::optional<LetterCounts::Spread> letterRows;
 };
 

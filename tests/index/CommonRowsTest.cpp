@@ -24,10 +24,11 @@ const char* const tableNames[] = {"sessions_fts", "sessions_stem"};
 
 } // namespace
 
-// Words in half the rows or more and a letter as common, with all the words and one word near
-// the letter, on both tables: the rows ranked outside FTS5 are FTS5's, in the same order with
-// the same scores. Some rows hold the letter only in tokens whose second character is past
-// ASCII (not in the two-letter prefix lists), near the word or far from it.
+// Words in half the rows or more and a letter as common, or any words and two letters as common,
+// with all the words and one word near the letter, on both tables: the rows ranked outside FTS5
+// are FTS5's, in the same order with the same scores. Some rows hold the letter only in tokens
+// whose second character is past ASCII (not in the two-letter prefix lists), near the word or
+// far from it.
 TEST(CommonRows, RanksAsTheFullTextTableDoes) {
     const QString path =
         zipfIndex({"the session s\u00dfo of the parser", "parser t\u00fe\u00fe and session",
@@ -42,20 +43,37 @@ TEST(CommonRows, RanksAsTheFullTextTableDoes) {
                        {SessionIndex::phrase(term)});
         return q.step() && 2 * q.integer(0) >= rows;
     };
-    const std::vector<QStringList> queries{
-        {"the", "s"},     {"session", "s"}, {"parser", "t"},        {"the", "p"},
-        {"session", "p"}, {"sess", "t"},    {"the", "session", "s"}};
+    const std::vector<QStringList> queries{{"the", "s"},
+                                           {"session", "s"},
+                                           {"parser", "t"},
+                                           {"the", "p"},
+                                           {"session", "p"},
+                                           {"sess", "t"},
+                                           {"the", "session", "s"},
+                                           {"the", "se"},
+                                           {"session", "pa"},
+                                           {"parser", "th"},
+                                           {"sess", "th"},
+                                           {"the", "session", "pa"},
+                                           {"kernel", "se"},
+                                           {"kernel", "pa"},
+                                           {"kernel", "parser", "th"}};
+    // A letter's spread from its counts, two letters' from their list.
+    auto spreadOf = [&db](const QString& prefix) {
+        return prefix.size() == 2
+                   ? CommonRows::spreadOf(db, prefix)
+                   : LetterCounts::spreadOf(db, LetterCounts::letterOf(prefix[0].unicode()));
+    };
     int answered = 0, nearAnswered = 0;
     for (const QStringList& terms : queries) {
         for (qsizetype i = 0; i + 1 < terms.size(); ++i)
-            ASSERT_TRUE(common(terms[i])) << terms[i].toStdString();
+            ASSERT_TRUE(common(terms[i]) || terms.back().size() == 2) << terms[i].toStdString();
         ASSERT_TRUE(common(terms.back())) << terms.back().toStdString();
         for (int table = 0; table < 2; ++table)
             for (const bool near : {false, true})
                 for (const int limit : {4, 40}) {
                     auto [ask, match, what] = askOf(table, terms, near, limit);
-                    ask.letterRows = LetterCounts::spreadOf(
-                        db, LetterCounts::letterOf(terms.back()[0].unicode()));
+                    ask.letterRows = spreadOf(terms.back());
                     const auto got = CommonRows::rows(db, rank, ask, {});
                     ASSERT_TRUE(got) << what;
                     const auto want = rankedRows(db, tableNames[table], match, limit);
@@ -73,18 +91,16 @@ TEST(CommonRows, RanksAsTheFullTextTableDoes) {
     EXPECT_GT(answered, 0);
     EXPECT_GT(nearAnswered, 0);
 
-    // A word in fewer than half the rows, or a rarer letter, is not this kind: the walk or
-    // the statement answers.
-    for (const QStringList& terms : std::vector<QStringList>{{"kernel", "s"}, {"the", "k"}}) {
+    // One letter after a word in fewer than half the rows, or a rarer letter or two, is not
+    // this kind: the walk or the statement answers.
+    for (const QStringList& terms :
+         std::vector<QStringList>{{"kernel", "s"}, {"the", "k"}, {"the", "ke"}}) {
         ASSERT_FALSE(common(terms.front()) && common(terms.back()))
             << terms.join(' ').toStdString();
-        TopRows::Ask ask;
-        ask.table = tableNames[0];
-        ask.terms = terms;
-        ask.limit = 40;
-        ask.columnWeights = {10.0, 4.0, 3.0, 1.0};
-        ask.letterRows =
-            LetterCounts::spreadOf(db, LetterCounts::letterOf(terms.back()[0].unicode()));
-        EXPECT_FALSE(CommonRows::rows(db, rank, ask, {})) << terms.join(' ').toStdString();
+        for (int table = 0; table < 2; ++table) {
+            auto [ask, match, what] = askOf(table, terms, false, 40);
+            ask.letterRows = spreadOf(terms.back());
+            EXPECT_FALSE(CommonRows::rows(db, rank, ask, {})) << what;
+        }
     }
 }

@@ -295,7 +295,8 @@ TEST(TopRows, StemmingKeepsTheTwoLettersItsTokenizerKeeps) {
 // order, the same scores, the same passages and marked titles, for few rows and many. Some
 // two-letter prefixes begin words in half the rows or more and some in fewer; some are changed
 // by stemming in a few words; after words whose stems alone match, the stem table's rows and
-// passages are those shown.
+// passages are those shown; after words common or rare, those two letters ranked outside FTS5
+// answer as FTS5 does.
 TEST(TopRows, ShortWordsAnswerAsTheStemTableAskedDoes) {
     const QString path = zipfIndex();
     SessionStore store(path, Clock::system(), 3);
@@ -325,6 +326,14 @@ TEST(TopRows, ShortWordsAnswerAsTheStemTableAskedDoes) {
                               "ai re",
                               "parser st",
                               "sessions re",
+                              "the se",
+                              "session pa",
+                              "the session pa",
+                              "kernel se",
+                              "kernel parser th",
+                              "sessions Se",
+                              "the ei",
+                              "the zq",
                               "deploying st",
                               "threads pa",
                               "caches de",

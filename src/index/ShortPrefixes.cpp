@@ -1,0 +1,86 @@
+#include "index/ShortPrefixes.h"
+
+#include "index/CommonRows.h"
+#include "index/SessionIndex.h"
+#include "index/SessionStore.h"
+#include "platform/SqlStatement.h"
+
+void ShortPrefixes::follow(const std::pair<std::int64_t, std::int64_t>& revision) {
+    if (revision == revision_)
+        return;
+    revision_ = revision;
+    rows_.clear();
+    spread_.reset();
+    letters_.reset();
+    pairs_.clear();
+}
+
+std::optional<LetterCounts::Spread> ShortPrefixes::pairOf(const QString& pair) {
+    for (const auto& [held, spread] : pairs_)
+        if (held == pair)
+            return spread;
+    const auto spread = CommonRows::spreadOf(store_.db(), pair);
+    if (!spread)
+        return std::nullopt;
+    if (pairs_.size() == 4)
+        pairs_.erase(pairs_.begin());
+    pairs_.emplace_back(pair, *spread);
+    return spread;
+}
+
+std::optional<LetterCounts::Spread> ShortPrefixes::spreadOf(const QString& prefix) {
+    if (prefix.size() == 2)
+        return pairOf(prefix.toLower());
+    const char l = LetterCounts::letterOf(prefix.front().unicode());
+    if (spread_ && spread_->first == l)
+        return spread_->second;
+    // Counts still being filled answer later; only what they gave is kept.
+    if (!letters_)
+        letters_ = LetterCounts::recordsOf(store_.db());
+    if (!letters_)
+        return std::nullopt;
+    auto spread = LetterCounts::spreadOf(*letters_, l);
+    if (spread)
+        spread_.emplace(l, *spread);
+    return spread;
+}
+
+std::int64_t ShortPrefixes::rowsAtLeast(const QString& prefix,
+                                        const std::function<bool()>& stopped) {
+    if (const auto found = rows_.find(prefix); found != rows_.end())
+        return found->second;
+    if (const auto spread = prefix.size() == 1 ? spreadOf(prefix) : std::nullopt) {
+        const std::int64_t least = 2 * spread->having >= spread->rows ? spread->having : -1;
+        rows_.emplace(prefix, least);
+        return least;
+    }
+    // The rows of the table, and of the two letters or of a few of the letter's two-letter
+    // prefixes, each one list of the exact table's prefix index: the first that reaches half
+    // the rows settles the weight.
+    QStringList lists;
+    if (prefix.size() == 2)
+        lists << prefix;
+    else
+        for (const char second : {'e', 'a', 'o', 'i', 'u', 't', 'h', 'r', 'n', 'l', 's', 'y'})
+            lists << prefix + QLatin1Char(second);
+    std::int64_t least = -1;
+    SqlStatement all(store_.db(), SqlStatement::kept, "SELECT count(*) FROM sessions_fts_docsize");
+    const std::int64_t rows = all.step() ? all.integer(0) : -1;
+    for (const QString& two : lists) {
+        if (rows < 0)
+            break;
+        SqlStatement q(store_.db(), SqlStatement::kept,
+                       "SELECT count(*) FROM sessions_fts WHERE sessions_fts MATCH ?",
+                       {SessionIndex::phrase(two)});
+        if (!q.step())
+            break;
+        if (2 * q.integer(0) >= rows) {
+            least = q.integer(0);
+            break;
+        }
+    }
+    // A search stopped meanwhile keeps nothing.
+    if (!(stopped && stopped()))
+        rows_.emplace(prefix, least);
+    return least;
+}
