@@ -3,7 +3,9 @@
 #include "BenchSupport.h"
 #include "companion/Account.h"
 #include "companion/Companion.h"
+#include "companion/HarnessActions.h"
 #include "companion/RefreshLoop.h"
+#include "companion/RefreshReads.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
 #include "platform/Json.h"
@@ -123,7 +125,7 @@ struct Model {
         // What the panel and the status item read on every announcement.
         auto read = [this] {
             observed += companion->account().label().size();
-            observed += int(companion->displayHarnesses().size());
+            observed += int(companion->harnessActions().displayed().size());
         };
         QObject::connect(&companion->usage(), &UsageReads::changed, read);
         QObject::connect(&companion->spend(), &SpendReads::changed, read);
@@ -137,7 +139,7 @@ void ApplySnapshotStream(benchmark::State& state) {
     const std::vector<SnapshotLine> lines = stream();
     for (auto _ : state)
         for (const SnapshotLine& l : lines)
-            benchmark::DoNotOptimize(model.companion->applyLine(l, false));
+            benchmark::DoNotOptimize(model.companion->refreshReads().apply(l, false));
     state.SetItemsProcessed(state.iterations() * std::int64_t(lines.size()));
     state.counters["us_per_line"] = benchmark::Counter(
         double(state.iterations() * lines.size()),
@@ -149,10 +151,10 @@ BENCHMARK(ApplySnapshotStream)->Unit(benchmark::kMillisecond);
 void ApplyThirtyDayUsageLine(benchmark::State& state) {
     Model model;
     const std::vector<SnapshotLine> lines = stream();
-    model.companion->applyLine(lines[0], false);
+    model.companion->refreshReads().apply(lines[0], false);
     const SnapshotLine& month = lines[4];
     for (auto _ : state)
-        benchmark::DoNotOptimize(model.companion->applyLine(month, false));
+        benchmark::DoNotOptimize(model.companion->refreshReads().apply(month, false));
 }
 BENCHMARK(ApplyThirtyDayUsageLine)->Unit(benchmark::kMicrosecond);
 

@@ -7,6 +7,7 @@
 #include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
 #include "companion/HistorySelection.h"
 #include "companion/MenuSignIn.h"
@@ -146,10 +147,10 @@ void MenuBar::startPanel() {
         return c->panel().extensionMode().has_value();
     };
     model.resetForCloseAll = [c] {
-        c->resetPanelForCloseAll();
+        c->commands().resetPanelForCloseAll();
     };
     model.resetAfterClose = [c] {
-        c->resetPanelAfterClose();
+        c->commands().resetPanelAfterClose();
     };
     model.highlightItem = [this](bool on) {
         if (item_)

@@ -28,8 +28,7 @@
 
 // The model's life: construction in its fixed order (the live model and the onboarding's
 // preview), sleep and wake, the panel shown and the tick's scan, shutdown; the values derived
-// across the sub-models, the panel's close, and the settings switches that reach further and the
-// commands handed on to CompanionCommands and the history's reads.
+// across the sub-models. The commands are CompanionCommands' and the history's reads'.
 
 Companion::Companion(LaunchOptions options, CompanionServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), options_(std::move(options)) {
@@ -46,62 +45,11 @@ Companion::Companion(LaunchOptions options, CompanionServices services, QObject*
 
 Companion::~Companion() = default;
 
-Account& Companion::account() const {
-    return *models_->account;
-}
 Account* Companion::accountObject() const {
     return models_->account.get();
 }
-AppSettings& Companion::settings() const {
-    return *models_->settings;
-}
 AppSettings* Companion::settingsObject() const {
     return models_->settings.get();
-}
-CLIGateway& Companion::gateway() const {
-    return *models_->gateway;
-}
-RefreshLoop& Companion::refreshLoop() const {
-    return *models_->refreshLoop;
-}
-HistorySelection& Companion::selection() const {
-    return *models_->selection;
-}
-PanelState& Companion::panel() const {
-    return *models_->panel;
-}
-Workloads& Companion::workloads() const {
-    return *models_->workloads;
-}
-WorkloadReads& Companion::workloadReads() const {
-    return *models_->workloadReads;
-}
-ModelCatalogs& Companion::modelCatalogs() const {
-    return *models_->modelCatalogs;
-}
-HarnessActions& Companion::harnessActions() const {
-    return *models_->harnessActions;
-}
-MenuSignIn& Companion::menuSignIn() const {
-    return *models_->menuSignIn;
-}
-RestartController& Companion::restarts() const {
-    return *models_->restarts;
-}
-SignInFolderWatch& Companion::signInWatch() const {
-    return *models_->signInWatch;
-}
-UsageReads& Companion::usage() const {
-    return *models_->usage;
-}
-SpendReads& Companion::spend() const {
-    return *models_->spend;
-}
-UsageCharts& Companion::charts() const {
-    return *models_->charts;
-}
-PanelRows& Companion::rows() const {
-    return *models_->rows;
 }
 
 const SubModels& Companion::subModels() const {
@@ -118,10 +66,6 @@ QDateTime Companion::currentTime() const {
 
 Calendar Companion::localCalendar() const {
     return models_->scope.days();
-}
-
-void Companion::refresh() {
-    models_->refreshLoop->refresh();
 }
 
 void Companion::startUp() {
@@ -176,8 +120,8 @@ void Companion::startUp() {
         models_->account->setUsageDay(models_->refreshReads->dayKey());
 
     // 11. First work.
-    refresh();
-    scanSessions();
+    models_->refreshLoop->refresh();
+    models_->restarts->scanSessions();
 }
 
 namespace {
@@ -276,7 +220,7 @@ void Companion::sleep() {
 
 void Companion::wake() {
     life_.sleeping = false;
-    refresh();
+    models_->refreshLoop->refresh();
 }
 
 void Companion::shutdown() {
@@ -290,26 +234,18 @@ void Companion::shutdown() {
     models_->modelCatalogs->cancel();
 }
 
-bool Companion::applyLine(const SnapshotLine& line, bool cached) {
-    return models_->refreshReads->apply(line, cached);
-}
-
-void Companion::scanSessions() {
-    models_->restarts->scanSessions();
-}
-
 void Companion::panelVisible(bool shown) {
     life_.visible = shown;
     if (!shown)
         return;
-    scanSessions();
+    models_->restarts->scanSessions();
     refreshOnOpen();
 }
 
 void Companion::menuOpened() {
     life_.visible = true;
     services_.telemetry->count(QStringLiteral("menu_opened"));
-    scanSessions();
+    models_->restarts->scanSessions();
     refreshOnOpen();
 }
 
@@ -318,12 +254,8 @@ void Companion::menuOpened() {
 void Companion::refreshOnOpen() {
     if (!models_->scope.connected() ||
         RefreshSchedule::shouldRefreshOnOpen(models_->refreshLoop->secondsSinceRefresh()))
-        refresh();
+        models_->refreshLoop->refresh();
     models_->spend->loadBase();
-}
-
-std::vector<Harness> Companion::displayHarnesses() const {
-    return models_->harnessActions->displayed();
 }
 
 bool Companion::rangeSettled() const {
@@ -332,130 +264,6 @@ bool Companion::rangeSettled() const {
            !models_->scope.canRead();
 }
 
-void Companion::setHistoryRange(const HistoryRange& range) {
-    models_->selection->setHistoryRange(range);
-}
-
-void Companion::prefetchModelCatalogs() {
-    if (life_.quitting || !models_->scope.connected())
-        return;
-    models_->modelCatalogs->prefetchModelCatalogs();
-}
-
-void Companion::setTelemetryEnabled(bool on) {
-    commands_->setTelemetryEnabled(on);
-}
-
-bool Companion::setSearchShortcut(const std::optional<SearchShortcut>& shortcut) {
-    return commands_->setSearchShortcut(shortcut);
-}
-
-void Companion::setSearch(bool wanted) {
-    commands_->setSearch(wanted);
-}
-
-// The panel's close reaches several owners of its transient state: the panel state, the agent
-// switch's confirmation and the restart confirmations.
-void Companion::resetPanelForCloseAll() {
-    models_->panel->setExtensionMode(std::nullopt);
-    models_->harnessActions->dismissConfirmation();
-    models_->panel->setConfirmingSignOut(false);
-    models_->panel->setActiveHover(std::nullopt);
-}
-
-void Companion::resetPanelAfterClose() {
-    models_->panel->setExtensionMode(std::nullopt);
-    models_->harnessActions->dismissConfirmation();
-    models_->restarts->dismissConfirmations();
-    models_->panel->setConfirmingSignOut(false);
-}
-
-// The app's commands are CompanionCommands'; shutting down lives with the model's start-up.
 void Companion::setHooks(CompanionHooks hooks) {
     hooks_ = services_.takeHooks ? services_.takeHooks(std::move(hooks)) : std::move(hooks);
-}
-
-void Companion::setLogin(bool wanted) {
-    commands_->setLogin(wanted);
-}
-
-void Companion::installCLI() {
-    commands_->installCLI();
-}
-
-void Companion::updateCLI() {
-    commands_->updateCLI();
-}
-
-void Companion::installCLIInTerminal() {
-    commands_->installCLIInTerminal();
-}
-
-void Companion::openCorvane() {
-    commands_->openCorvane();
-}
-
-void Companion::quit() {
-    commands_->quit();
-}
-
-void Companion::editConnectors() {
-    commands_->editConnectors();
-}
-
-void Companion::resetOnboarding() {
-    commands_->resetOnboarding();
-}
-
-void Companion::openModels(const QString& harness) {
-    commands_->openModels(harness);
-}
-
-void Companion::editWorkload(const QString& harness, const std::optional<QString>& workload) {
-    commands_->editWorkload(harness, workload);
-}
-
-void Companion::editVistrelKeys() {
-    commands_->editVistrelKeys();
-}
-
-void Companion::signOut() {
-    commands_->signOut();
-}
-
-// The history's commands are its reads' own.
-void Companion::openRangePicker() {
-    models_->history->openRangePicker();
-}
-
-void Companion::selectRange(const HistoryRange& range) {
-    models_->history->selectRange(range);
-}
-
-void Companion::prefetchRange(const HistoryRange& range) {
-    models_->history->prefetchRange(range);
-}
-
-void Companion::selectGrouping(const UsageGrouping& grouping) {
-    models_->history->selectGrouping(grouping);
-}
-
-void Companion::selectMetric(HistoryMetric metric) {
-    models_->history->selectMetric(metric);
-}
-
-void Companion::openGroupBy() {
-    models_->history->openGroupBy();
-}
-
-void Companion::toggleGroup(const QString& id) {
-    models_->history->toggleGroup(id);
-}
-
-void Companion::retryChart() {
-    models_->history->retryChart();
-}
-
-void Companion::retryProductChart(const HistoryRange& range, const QString& sourceID) {
-    models_->history->retryProductChart(range, sourceID);
 }

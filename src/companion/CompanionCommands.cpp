@@ -220,6 +220,22 @@ void CompanionCommands::signOut() {
     signOutTask(models_.gateway->newReader(QStringLiteral("account-logout")));
 }
 
+// The panel's close reaches several owners of its transient state: the panel state, the agent
+// switch's confirmation and the restart confirmations.
+void CompanionCommands::resetPanelForCloseAll() {
+    models_.panel->setExtensionMode(std::nullopt);
+    models_.harnessActions->dismissConfirmation();
+    models_.panel->setConfirmingSignOut(false);
+    models_.panel->setActiveHover(std::nullopt);
+}
+
+void CompanionCommands::resetPanelAfterClose() {
+    models_.panel->setExtensionMode(std::nullopt);
+    models_.harnessActions->dismissConfirmation();
+    models_.restarts->dismissConfirmations();
+    models_.panel->setConfirmingSignOut(false);
+}
+
 QCoro::Task<void> CompanionCommands::signOutTask(std::shared_ptr<CLIWorker> worker) {
     QPointer<CompanionCommands> self(this);
     std::exception_ptr error;

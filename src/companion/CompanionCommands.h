@@ -13,11 +13,11 @@
 class CLIWorker;
 class SubModels;
 
-// The app's commands behind Companion's: the settings switches with side effects, installing the
-// CLI, the web app, the delegate's windows, the model picker and signing out. They act on the
-// sub-models and reach outside the model through the services and the hooks Companion holds
-// (the hooks replaced by setHooks, read at each call). The view models call them through their
-// CompanionWatch.
+// The app's commands: the settings switches with side effects, installing the CLI, the web app,
+// the delegate's windows, the model picker, signing out and the panel's close. They act on the
+// sub-models and reach outside the model through the services and the hooks Companion holds (the
+// hooks replaced by setHooks, read at each call). The app, the view models (through their
+// CompanionWatch) and the tests call them alike.
 class CompanionCommands : public QObject {
     Q_OBJECT
 
@@ -44,6 +44,10 @@ public:
     void editWorkload(const QString& harness, const std::optional<QString>& workload);
     void editVistrelKeys();
     void signOut();
+    // Before the panel closes everything (side card, agent confirmation, sign-out question,
+    // hovered row), and once it is out (the side card, every confirmation and hover).
+    void resetPanelForCloseAll();
+    void resetPanelAfterClose();
 
 private:
     QCoro::Task<void> openInTerminal(QString command);

@@ -15,8 +15,17 @@ QObject* CompanionViewModel::companionObject() const {
     return watch_.companionObject();
 }
 
+Companion* CompanionViewModel::companion() const {
+    return watch_.companion();
+}
+
 void CompanionViewModel::setCompanion(QObject* companion) {
     watch_.watchObject(companion);
+    invalidate();
+}
+
+void CompanionViewModel::followModel(Companion& companion) {
+    watch_.watch(&companion);
     invalidate();
 }
 

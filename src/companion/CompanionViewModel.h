@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class Companion;
+
 // Base of the view models that show one view of the central model: the model watched, and the
 // subclass's typed `view` rebuilt once per turn of the event loop in which it changed, announced
 // by one `viewChanged`. Main thread only.
@@ -15,13 +17,16 @@ public:
     explicit CompanionViewModel(QObject* parent = nullptr);
 
     QObject* companionObject() const;
-    // A view model made of others hands them the model too.
+    // The model watched, for a view model made of others (it hands them the model too).
+    Companion* companion() const;
     virtual void setCompanion(QObject* companion);
 
 signals:
     void viewChanged();
 
 protected:
+    // A view model made for one model, from C++, watches it from the start.
+    void followModel(Companion& companion);
     // The watch while it watches a model: what rebuild() reads.
     const CompanionWatch* model() const;
     // Rebuilds `view` and announces it.

@@ -47,56 +47,8 @@ const CompanionWatch* CompanionWatch::model() const {
     return companion_ ? this : nullptr;
 }
 
-Account& CompanionWatch::account() const {
-    return companion_->account();
-}
-AppSettings& CompanionWatch::settings() const {
-    return companion_->settings();
-}
-CLIGateway& CompanionWatch::gateway() const {
-    return companion_->gateway();
-}
-RefreshLoop& CompanionWatch::refreshLoop() const {
-    return companion_->refreshLoop();
-}
-HistorySelection& CompanionWatch::selection() const {
-    return companion_->selection();
-}
-PanelState& CompanionWatch::panel() const {
-    return companion_->panel();
-}
-Workloads& CompanionWatch::workloads() const {
-    return companion_->workloads();
-}
-WorkloadReads& CompanionWatch::workloadReads() const {
-    return companion_->workloadReads();
-}
-ModelCatalogs& CompanionWatch::modelCatalogs() const {
-    return companion_->modelCatalogs();
-}
-HarnessActions& CompanionWatch::harnessActions() const {
-    return companion_->harnessActions();
-}
-MenuSignIn& CompanionWatch::menuSignIn() const {
-    return companion_->menuSignIn();
-}
-RestartController& CompanionWatch::restarts() const {
-    return companion_->restarts();
-}
-UsageReads& CompanionWatch::usage() const {
-    return companion_->usage();
-}
-SpendReads& CompanionWatch::spend() const {
-    return companion_->spend();
-}
-UsageCharts& CompanionWatch::charts() const {
-    return companion_->charts();
-}
-PanelRows& CompanionWatch::rows() const {
-    return companion_->rows();
-}
-HistoryReads& CompanionWatch::history() const {
-    return *companion_->subModels().history;
+const SubModels& CompanionWatch::subModels() const {
+    return companion_->subModels();
 }
 CompanionCommands& CompanionWatch::commands() const {
     return companion_->commands();

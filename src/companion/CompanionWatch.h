@@ -1,5 +1,7 @@
 #pragma once
 
+#include "companion/CompanionParts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <set>
@@ -7,26 +9,9 @@
 #include <utility>
 #include <vector>
 
-class Account;
-class AppSettings;
-class CLIGateway;
 class Companion;
 class CompanionCommands;
-class HarnessActions;
-class HistoryReads;
-class HistorySelection;
-class MenuSignIn;
-class ModelCatalogs;
-class PanelRows;
-class PanelState;
 class QDateTime;
-class RefreshLoop;
-class RestartController;
-class SpendReads;
-class UsageCharts;
-class UsageReads;
-class WorkloadReads;
-class Workloads;
 struct Calendar;
 struct CompanionHooks;
 
@@ -54,7 +39,7 @@ private:
 // model it reads and the commands it calls, so that a view model includes only their headers and
 // is not rebuilt with the facade's; those are called only while a model is watched. Main thread
 // only.
-class CompanionWatch : public QObject {
+class CompanionWatch : public QObject, public CompanionParts {
     Q_OBJECT
 
 public:
@@ -69,25 +54,9 @@ public:
     // This watch while it watches a model, for the owner's reads through it; else none.
     const CompanionWatch* model() const;
 
-    // The watched model's sub-models, as Companion names them.
-    Account& account() const;
-    AppSettings& settings() const;
-    CLIGateway& gateway() const;
-    RefreshLoop& refreshLoop() const;
-    HistorySelection& selection() const;
-    PanelState& panel() const;
-    Workloads& workloads() const;
-    WorkloadReads& workloadReads() const;
-    ModelCatalogs& modelCatalogs() const;
-    HarnessActions& harnessActions() const;
-    MenuSignIn& menuSignIn() const;
-    RestartController& restarts() const;
-    UsageReads& usage() const;
-    SpendReads& spend() const;
-    UsageCharts& charts() const;
-    PanelRows& rows() const;
-    // The history's commands and the app's.
-    HistoryReads& history() const;
+    // The watched model's sub-models, named as the facade names them (CompanionParts), and the
+    // app's commands.
+    const SubModels& subModels() const override;
     CompanionCommands& commands() const;
     // What the facade derives or holds of its own.
     bool isPreview() const;

@@ -3,6 +3,7 @@
 #include "companion/Account.h"
 #include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
+#include "companion/CompanionParts.h"
 #include "companion/HarnessActions.h"
 #include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
@@ -27,13 +28,12 @@
 #include <optional>
 
 class PreviewSource;
-class SignInSheet;
 struct CompanionHooks;
 struct CompanionServices;
 struct ModelLife;
 
 // The central model's sub-models: made in the order of what each takes from the ones before it,
-// ended in the reverse, and the one list of them. Each takes the others it needs in its
+// ended in the reverse, as CompanionParts lists them. Each takes the others it needs in its
 // constructor; a lower one that has news for a higher one announces it and the higher one
 // listens. The rows' and charts' follow connections and every CompanionWatch walk
 // forEachAnnouncing(). What the facade keeps of its own (the panel shown, sleep, quit, the shell's
@@ -57,51 +57,23 @@ public:
     ~SubModels();
 
     // Every sub-model that announces what it holds, then the two that follow them: f(model).
+#define CORVANE_SUB_MODEL_VISIT(Type, name) f(*name);
+#define CORVANE_SUB_MODEL_SKIP(Type, name)
     template <typename F> void forEachSource(F&& f) const {
-        f(*settings);
-        f(*account);
-        f(*selection);
-        f(*gateway);
-        f(*panel);
-        f(*restarts);
-        f(*refreshLoop);
-        f(*workloads);
-        f(*modelCatalogs);
-        f(*harnessActions);
-        f(*menuSignIn);
-        f(*usage);
-        f(*spend);
+        CORVANE_SUB_MODELS(CORVANE_SUB_MODEL_VISIT, CORVANE_SUB_MODEL_SKIP, CORVANE_SUB_MODEL_SKIP)
     }
     template <typename F> void forEachAnnouncing(F&& f) const {
         forEachSource(f);
-        f(*charts);
-        f(*rows);
+        CORVANE_SUB_MODELS(CORVANE_SUB_MODEL_SKIP, CORVANE_SUB_MODEL_VISIT, CORVANE_SUB_MODEL_SKIP)
     }
+#undef CORVANE_SUB_MODEL_VISIT
+#undef CORVANE_SUB_MODEL_SKIP
 
     // What the reads share.
     ReadScope scope;
-    std::unique_ptr<AppSettings> settings;
-    std::unique_ptr<Account> account;
-    std::unique_ptr<HistorySelection> selection;
-    std::unique_ptr<CLIGateway> gateway;
-    std::unique_ptr<PanelState> panel;
-    std::unique_ptr<RestartController> restarts;
-    std::unique_ptr<RefreshLoop> refreshLoop;
-    std::unique_ptr<Workloads> workloads;
-    std::unique_ptr<ModelCatalogs> modelCatalogs;
-    std::unique_ptr<HarnessActions> harnessActions;
-    // Made before the menu sign-in, which calls it, so that it goes last.
-    std::unique_ptr<SignInSheet> signInSheet;
-    std::unique_ptr<MenuSignIn> menuSignIn;
-    // The sign-in folders; they hold nothing a view shows.
-    std::unique_ptr<SignInFolderWatch> signInWatch;
-    std::unique_ptr<UsageReads> usage;
-    std::unique_ptr<SpendReads> spend;
-    std::unique_ptr<UsageCharts> charts;
-    std::unique_ptr<PanelRows> rows;
-    std::unique_ptr<WorkloadReads> workloadReads;
-    std::unique_ptr<RefreshReads> refreshReads;
-    std::unique_ptr<HistoryReads> history;
+#define CORVANE_SUB_MODEL_MEMBER(Type, name) std::unique_ptr<Type> name;
+    CORVANE_SUB_MODELS(CORVANE_SUB_MODEL_MEMBER, CORVANE_SUB_MODEL_MEMBER, CORVANE_SUB_MODEL_MEMBER)
+#undef CORVANE_SUB_MODEL_MEMBER
 
 private:
     void makeGateway(const Inputs& in);

@@ -1,6 +1,7 @@
 #include "StandInMenuBar.h"
 #include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
 #include "companion/SpendReads.h"
@@ -125,7 +126,8 @@ TEST_F(MenuBarTest, EveryChangeRunsOneUpdateAndMayReplaceTheOpenPanel) {
     };
 
     int before = bar.statusUpdates();
-    companion.setHistoryRange(companion.selection().historyRange()); // an equal value still counts
+    companion.selection().setHistoryRange(
+        companion.selection().historyRange()); // an equal value still counts
     EXPECT_EQ(bar.statusUpdates(), before + 1);
     EXPECT_EQ(placements, 0) << "nothing changed in size";
 
@@ -236,7 +238,7 @@ TEST_F(MenuBarTest, TheSpendLimitPercentKeepsToTheLimitsPeriodOnEveryRange) {
     c.settings().setStatusDisplay(StatusDisplay::budgetPercent);
     for (const HistoryRange& range :
          {HistoryRange::week(), HistoryRange::today(), HistoryRange::month()}) {
-        c.selectRange(range);
+        c.history().selectRange(range);
         const auto key = range.key(c.currentTime(), c.localCalendar());
         ASSERT_TRUE(waitUntil(
             [&] {

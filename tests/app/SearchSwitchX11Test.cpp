@@ -5,6 +5,7 @@
 #include "commandbar/CommandBarHotKey.h"
 #include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "index/SessionIndex.h"
 #include "search/CorvaneSearchFlag.h"
 #include "support/StandInServices.h"
@@ -27,18 +28,18 @@ TEST(SearchSwitchX11, TheHotKeyAndTheIndexFollowEachToggle) {
     ASSERT_FALSE(companion.settings().searchEnabled());
     const QString index = SessionIndex::defaultPath();
 
-    companion.setSearch(true);
+    companion.commands().setSearch(true);
     EXPECT_EQ(CommandBarHotKey::registered(), SearchShortcut::standard());
     EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(index); })) << index.toStdString();
     xdotool({"key", "shift+super+k"});
     EXPECT_TRUE(waitUntil([] { return CommandBarController::shared().visible(); }));
 
-    companion.setSearch(false);
+    companion.commands().setSearch(false);
     EXPECT_FALSE(CommandBarHotKey::registered().has_value());
     EXPECT_FALSE(CommandBarController::shared().visible());
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(index); }));
 
-    companion.setSearch(true);
+    companion.commands().setSearch(true);
     EXPECT_EQ(CommandBarHotKey::registered(), SearchShortcut::standard());
-    companion.setSearch(false);
+    companion.commands().setSearch(false);
 }

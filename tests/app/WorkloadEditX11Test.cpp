@@ -5,6 +5,7 @@
 #include "app/WorkloadEditorWiring.h"
 #include "companion/Account.h"
 #include "companion/CLIGateway.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
@@ -253,7 +254,7 @@ TEST_F(WorkloadEditX11Test, CreateAWorkloadOpensOneEditorForANewWorkload) {
     EXPECT_FALSE(editor->model().editing());
 
     // Another request, for any harness or workload, only brings this one to the front.
-    menuBar->companion()->editWorkload("claude-code", std::nullopt);
+    menuBar->companion()->commands().editWorkload("claude-code", std::nullopt);
     EXPECT_EQ(WorkloadEditorWiring::current(), editor);
     int editors = 0;
     for (QWindow* w : QGuiApplication::topLevelWindows())

@@ -4,6 +4,7 @@
 #include "charts/HistoryLineModel.h"
 #include "charts/UsageHistoryChartModel.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
 #include "support/TestEnvironment.h"
 #include "ui/Flag.h"
 #include "ui/ViewTestEnvironment.h"
@@ -76,7 +77,7 @@ TEST_F(ChartHosts, AnAgentsAndAProductsChartsReachTheirFrames) {
     EXPECT_TRUE(line->hidden());
     EXPECT_FALSE(line->prepared().pace);
 
-    companion->setHistoryRange(HistoryRange::today());
+    companion->selection().setHistoryRange(HistoryRange::today());
     settle();
     EXPECT_EQ(frames[0]->state(), UsageHistoryChartModel::State::Donut);
     EXPECT_TRUE(root->findChild<HistoryDonutModel*>());

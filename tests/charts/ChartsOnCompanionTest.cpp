@@ -5,6 +5,7 @@
 #include "charts/HistoryLineModel.h"
 #include "charts/ProductSpendChartViewModel.h"
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "support/TestEnvironment.h"
@@ -113,7 +114,7 @@ TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
     agent.setClient("claude-code");
     // The sample holds the agents' usage of today only.
     EXPECT_FALSE(agent.available());
-    companion->setHistoryRange(HistoryRange::today());
+    companion->selection().setHistoryRange(HistoryRange::today());
     nextTurn();
     EXPECT_TRUE(agent.available());
     EXPECT_TRUE(agent.loaded());
@@ -125,7 +126,7 @@ TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
     product.setCompanion(companion.get());
     product.setSourceID("vistrel");
     product.setSourceName("Vistrel");
-    companion->setHistoryRange(HistoryRange::week());
+    companion->selection().setHistoryRange(HistoryRange::week());
     nextTurn();
     EXPECT_TRUE(product.available());
     EXPECT_TRUE(product.loaded());
@@ -134,7 +135,7 @@ TEST_F(ChartsOnCompanion, AgentAndProductChartsShowWhatThePreviewHolds) {
     EXPECT_EQ(history.groups.front().label, "Vistrel total");
     EXPECT_FALSE(product.legendLoading()); // the preview reads no models
     EXPECT_FALSE(product.showsNote());
-    companion->selectMetric(HistoryMetric::tokens);
+    companion->history().selectMetric(HistoryMetric::tokens);
     nextTurn();
     EXPECT_TRUE(product.showsNote());
 }

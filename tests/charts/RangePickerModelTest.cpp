@@ -1,6 +1,7 @@
 #include "charts/RangePickerModel.h"
 
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
@@ -45,7 +46,7 @@ struct RangePickerTest : ::testing::Test {
 };
 
 TEST_F(RangePickerTest, TheSelectionReloadsOnShowingReopeningAndARangeChange) {
-    companion->setHistoryRange(HistoryRange::recent(14));
+    companion->selection().setHistoryRange(HistoryRange::recent(14));
     picker.setCompanion(companion.get());
     EXPECT_EQ(first(), "2026-03-07");
     EXPECT_EQ(picker.applyText(), "Apply \u00b7 Mar 7\u2013Mar 20");
@@ -74,7 +75,7 @@ TEST_F(RangePickerTest, TheSelectionReloadsOnShowingReopeningAndARangeChange) {
     EXPECT_FALSE(reloads([&] { companion->panel().setExtensionMode(QStringLiteral("range")); }));
     EXPECT_FALSE(reloads([&] { picker.step(-1); }));
 
-    companion->setHistoryRange(HistoryRange::week());
+    companion->selection().setHistoryRange(HistoryRange::week());
     nextTurn();
     EXPECT_FALSE(picker.state()->first());
     EXPECT_FALSE(picker.applyEnabled());
@@ -111,7 +112,7 @@ TEST_F(RangePickerTest, PointingAndClickingLoadAheadWithoutSelecting) {
 
     // Pointing at the range in effect loads nothing.
     const HistoryRange fourteen = HistoryRange::recent(14);
-    companion->setHistoryRange(fourteen);
+    companion->selection().setHistoryRange(fourteen);
     ASSERT_FALSE(loaded(fourteen));
     picker.pointAtShortcut(fourteen.id());
     EXPECT_FALSE(loaded(fourteen));
@@ -126,15 +127,15 @@ TEST_F(RangePickerTest, AChoiceClosesTheCardBeforeTheCompanionTakesIt) {
                              modeAtChange.push_back(companion->panel().extensionMode());
                      });
 
-    companion->openRangePicker();
+    companion->history().openRangePicker();
     picker.chooseShortcut(HistoryRange::recent(30).id());
     EXPECT_EQ(companion->selection().historyRange(), HistoryRange::recent(30));
     EXPECT_EQ(modeAtChange, (std::vector<std::optional<QString>>{std::nullopt}));
 
     // With a preset in effect nothing is picked, and applying does nothing.
-    companion->setHistoryRange(HistoryRange::week());
+    companion->selection().setHistoryRange(HistoryRange::week());
     modeAtChange.clear();
-    companion->openRangePicker();
+    companion->history().openRangePicker();
     picker.apply();
     EXPECT_EQ(companion->panel().extensionMode(), QStringLiteral("range"));
     picker.pick("2026-02-27");
@@ -144,7 +145,7 @@ TEST_F(RangePickerTest, AChoiceClosesTheCardBeforeTheCompanionTakesIt) {
               HistoryRange::customKeys("2026-02-27", "2026-03-04"));
     EXPECT_EQ(modeAtChange, (std::vector<std::optional<QString>>{std::nullopt}));
     // The chosen range is now the one shown when the card opens again.
-    companion->openRangePicker();
+    companion->history().openRangePicker();
     EXPECT_EQ(first(), "2026-02-27");
     EXPECT_EQ(picker.monthTitle(), "March 2026");
 }

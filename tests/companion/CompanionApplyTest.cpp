@@ -1,10 +1,12 @@
 #include "CompanionFixture.h"
 #include "companion/Account.h"
 #include "companion/AppSettings.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HistorySelection.h"
 #include "companion/ModelPickerTab.h"
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
+#include "companion/RefreshReads.h"
 #include "companion/UsageReads.h"
 #include "companion/Workloads.h"
 #include "platform/UserDefaults.h"
@@ -37,30 +39,30 @@ protected:
         Companion& model = start();
         EXPECT_TRUE(settle());
         // Today's usage read live clears what the failed first refresh left.
-        model.applyLine(line(usage1), false);
+        model.refreshReads().apply(line(usage1), false);
         return model;
     }
 };
 
 TEST_F(CompanionApplyTest, CachedLinesFillTheStateWithoutErrorsOrLoadTimes) {
     Companion& model = offline();
-    model.applyLine(line(status), true);
+    model.refreshReads().apply(line(status), true);
     EXPECT_EQ(model.account().label(), "a@example.com");
 
-    EXPECT_TRUE(model.applyLine(line(usage7), true));
+    EXPECT_TRUE(model.refreshReads().apply(line(usage7), true));
     EXPECT_TRUE(model.usage().state().rangeUsage.count(7));
     EXPECT_EQ(model.usage().state().cachedUsage, std::set<UsageReads::Key>{7});
     EXPECT_FALSE(model.usage().state().lastRangeLoad.count(7));
 
-    EXPECT_TRUE(model.applyLine(line(usage7), false));
+    EXPECT_TRUE(model.refreshReads().apply(line(usage7), false));
     EXPECT_TRUE(model.usage().state().cachedUsage.empty());
     EXPECT_TRUE(model.usage().state().lastRangeLoad.count(7));
 
     const char* harnessError = R"({"section":"harnesses","error":{"message":"List failed."}})";
-    model.applyLine(line(harnessError), true);
+    model.refreshReads().apply(line(harnessError), true);
     EXPECT_FALSE(model.refreshLoop().stale());
     EXPECT_FALSE(model.panel().message().has_value());
-    EXPECT_FALSE(model.applyLine(line(harnessError), false));
+    EXPECT_FALSE(model.refreshReads().apply(line(harnessError), false));
     EXPECT_TRUE(model.refreshLoop().stale());
     EXPECT_EQ(model.panel().messageText(), "List failed.");
 }
@@ -69,7 +71,7 @@ TEST_F(CompanionApplyTest, WorkloadErrorsKeepALoadedList) {
     Companion& model = offline();
     const char* good =
         R"({"section":"workloads","harness":"codex","data":{"applied":{"source":"default"},"options":[]}})";
-    ASSERT_TRUE(model.applyLine(line(good), false));
+    ASSERT_TRUE(model.refreshReads().apply(line(good), false));
     EXPECT_TRUE(model.workloads().strategySets().count("codex"));
 
     struct Case {
@@ -82,7 +84,7 @@ TEST_F(CompanionApplyTest, WorkloadErrorsKeepALoadedList) {
              {R"({"section":"workloads","harness":"pi","error":{"message":"Nope."}})", "Nope."},
              {R"({"section":"workloads","harness":"opencode"})", "Workloads are unavailable."}}) {
         SnapshotLine l = line(c.json);
-        EXPECT_FALSE(model.applyLine(l, false));
+        EXPECT_FALSE(model.refreshReads().apply(l, false));
         auto it = model.workloads().workloadListErrors().find(*l.harness);
         std::optional<QString> got;
         if (it != model.workloads().workloadListErrors().end())
@@ -93,18 +95,18 @@ TEST_F(CompanionApplyTest, WorkloadErrorsKeepALoadedList) {
 
 TEST_F(CompanionApplyTest, AnotherAccountOrASignedOutStatusDropsTheAccountData) {
     Companion& model = offline();
-    model.applyLine(line(status), false);
-    model.applyLine(line(usage7), false);
-    model.applyLine(
+    model.refreshReads().apply(line(status), false);
+    model.refreshReads().apply(line(usage7), false);
+    model.refreshReads().apply(
         line(
             R"({"section":"workload","id":"w1","data":{"id":"w1","name":"Fast","kind":"fallback"}})"),
         false);
     ASSERT_TRUE(model.usage().state().rangeUsage.count(7));
 
-    model.applyLine(line(status), false); // same user, signed in: kept
+    model.refreshReads().apply(line(status), false); // same user, signed in: kept
     EXPECT_TRUE(model.usage().state().rangeUsage.count(7));
 
-    model.applyLine(
+    model.refreshReads().apply(
         line(R"({"section":"status","data":{"authenticated":false,"user":{"id":"u1"}}})"), false);
     EXPECT_TRUE(model.usage().state().rangeUsage.empty());
     // Workload settings of one account never show under another.
@@ -114,19 +116,19 @@ TEST_F(CompanionApplyTest, AnotherAccountOrASignedOutStatusDropsTheAccountData) 
 
 TEST_F(CompanionApplyTest, UsageFailuresCountUnlessTheyShowALapse) {
     Companion& model = offline();
-    model.applyLine(line(status), false);
+    model.refreshReads().apply(line(status), false);
     const int before = telemetry.countOf("result", "refresh");
     const char* slow =
         R"({"section":"usage","days":1,"error":{"message":"The CLI took too long to answer. Try Refresh."}})";
     for (int i = 0; i < 3; ++i)
-        model.applyLine(line(slow), false);
+        model.refreshReads().apply(line(slow), false);
     EXPECT_TRUE(model.usage().state().usageUnavailable);
     EXPECT_TRUE(model.refreshLoop().stale());
     EXPECT_EQ(model.refreshLoop().failures(), 3);
     EXPECT_EQ(model.panel().messageText(), "The CLI took too long to answer. Try Refresh.");
     EXPECT_EQ(telemetry.countOf("result", "refresh"), before + 1);
 
-    model.applyLine(
+    model.refreshReads().apply(
         line(R"({"section":"usage","days":1,"error":{"message":"Run pelm corvane login again."}})"),
         false);
     EXPECT_TRUE(model.account().sessionExpired());
@@ -194,12 +196,12 @@ TEST_F(CompanionApplyTest, SettingsStartFromTheirDefaultsAndWriteBack) {
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(UserDefaults::standard().stringValue("statusDisplay"), "saved");
 
-    model.setSearch(true); // setup never finished
+    model.commands().setSearch(true); // setup never finished
     EXPECT_FALSE(model.settings().searchEnabled());
     ASSERT_FALSE(telemetry.records.empty());
     EXPECT_EQ(telemetry.records.back().name, "corvane_search");
     EXPECT_EQ(telemetry.records.back().fields.at("outcome"), TelemetryValue("setup_opened"));
-    model.setSearch(false);
+    model.commands().setSearch(false);
     EXPECT_EQ(telemetry.records.back().fields.at("outcome"), TelemetryValue("off"));
     EXPECT_EQ(UserDefaults::standard().boolValue("corvaneSearchEnabled"), false);
 }
@@ -210,11 +212,11 @@ TEST_F(CompanionApplyTest, TheSignInWarningChangesOnlyWhenItsValueDoes) {
     std::vector<bool> shown;
     QObject::connect(&model.account(), &Account::signInWarningChanged,
                      [&](bool on) { shown.push_back(on); });
-    model.applyLine(line(status), false);
+    model.refreshReads().apply(line(status), false);
     const char* signedOut =
         R"({"section":"status","data":{"authenticated":false,"user":{"id":"u1"}}})";
-    model.applyLine(line(signedOut), false);
-    model.applyLine(line(signedOut), false);
-    model.applyLine(line(status), false);
+    model.refreshReads().apply(line(signedOut), false);
+    model.refreshReads().apply(line(signedOut), false);
+    model.refreshReads().apply(line(status), false);
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
 }

@@ -1,6 +1,7 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
 #include "cli/Wire.h"
+#include "companion/HistoryReads.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
@@ -134,7 +135,7 @@ TEST_F(CompanionChartsTest, GroupingsOfferedPerMetricAndUnlistedTagFallsBackToMo
     EXPECT_EQ(cost.front(), "model");
     EXPECT_NE(std::find(cost.begin(), cost.end(), "tag:team"), cost.end());
 
-    c.selectMetric(HistoryMetric::tokens);
+    c.history().selectMetric(HistoryMetric::tokens);
     for (const QString& id : ids(c.charts().groupings(today)))
         EXPECT_TRUE(id == "model" || id.startsWith("tag:")) << id.toStdString();
 
@@ -147,10 +148,10 @@ TEST_F(CompanionChartsTest, GroupingsOfferedPerMetricAndUnlistedTagFallsBackToMo
               UsageGrouping::tag("team")); // the choice itself stays
 
     // Choosing product resets the metric to cost; choosing tokens then goes back to model.
-    c.selectGrouping(UsageGrouping::product());
+    c.history().selectGrouping(UsageGrouping::product());
     EXPECT_EQ(c.selection().historyMetric(), HistoryMetric::cost);
     EXPECT_EQ(telemetry.countOf("count", "grouping_selected"), 1);
-    c.selectMetric(HistoryMetric::tokens);
+    c.history().selectMetric(HistoryMetric::tokens);
     EXPECT_EQ(c.selection().historyGrouping(), UsageGrouping::model());
     EXPECT_EQ(telemetry.countOf("count", "grouping_selected"), 1);
 }
@@ -174,7 +175,7 @@ TEST_F(CompanionChartsTest, FailedRangeShowsFailedStateAndRetryForcesTheRead) {
     scenario(R"({"rules":[{"command":"account usage","status":1,"message":"down"}]})");
     Companion& c = connected();
     const HistoryRange past = HistoryRange::customKeys("2025-01-01", "2025-01-03");
-    c.selectRange(past);
+    c.history().selectRange(past);
     const UsageReads::Key k = past.key(clock.now(), Calendar::local());
     ASSERT_TRUE(waitUntil([&] { return c.usage().state().rangeFailed.count(k) > 0; }));
     auto data = c.charts().chartData(past);
@@ -183,7 +184,7 @@ TEST_F(CompanionChartsTest, FailedRangeShowsFailedStateAndRetryForcesTheRead) {
     EXPECT_FALSE(c.panel().message());
 
     const int runs = runsOf("account", "usage");
-    c.retryChart();
+    c.history().retryChart();
     EXPECT_TRUE(c.usage().state().loadingRange.count(k));
     ASSERT_TRUE(waitUntil([&] { return !c.usage().state().loadingRange.count(k); }));
     EXPECT_GT(runsOf("account", "usage"), runs);
@@ -196,7 +197,7 @@ TEST_F(CompanionChartsTest, HoverPrefetchRunsOnlyTheLastAfterADelay) {
                                               HistoryRange::customKeys("2024-12-04", "2024-12-06"),
                                               HistoryRange::customKeys("2024-12-07", "2024-12-09")};
     for (const HistoryRange& r : ranges) {
-        c.prefetchRange(r);
+        c.history().prefetchRange(r);
         scheduler.advance(std::chrono::milliseconds(200));
     }
     auto keyOf = [&](const HistoryRange& r) {
@@ -217,10 +218,10 @@ TEST_F(CompanionChartsTest, SupersededPrefetchIsCancelledAndNeverPublishes) {
     const HistoryRange first = HistoryRange::customKeys("2024-12-01", "2024-12-03");
     const HistoryRange second = HistoryRange::customKeys("2024-12-04", "2024-12-06");
     const auto k1 = first.key(clock.now(), Calendar::local());
-    c.prefetchRange(first);
+    c.history().prefetchRange(first);
     scheduler.advance(std::chrono::milliseconds(300));
     ASSERT_TRUE(c.gateway().hasReader("range:" + QString::number(k1)));
-    c.prefetchRange(second); // cancels the first range's reads
+    c.history().prefetchRange(second); // cancels the first range's reads
     ASSERT_TRUE(waitUntil([&] { return !c.usage().state().loadingRange.count(k1); }));
     EXPECT_FALSE(c.usage().state().rangeUsage.count(k1));
     EXPECT_FALSE(c.usage().state().rangeFailed.count(k1)); // a cancelled read publishes nothing
@@ -228,13 +229,13 @@ TEST_F(CompanionChartsTest, SupersededPrefetchIsCancelledAndNeverPublishes) {
 
 TEST_F(CompanionChartsTest, SelectingTheShownRangeOnlyClosesThePicker) {
     Companion& c = connected();
-    c.openRangePicker();
-    c.selectRange(c.selection().historyRange());
+    c.history().openRangePicker();
+    c.history().selectRange(c.selection().historyRange());
     EXPECT_FALSE(c.panel().extensionMode());
     EXPECT_FALSE(c.selection().pickedRange());
     EXPECT_EQ(telemetry.countOf("count", "range_selected"), 0);
 
-    c.selectRange(HistoryRange::recent(3)); // ends today: through the snapshot window
+    c.history().selectRange(HistoryRange::recent(3)); // ends today: through the snapshot window
     EXPECT_TRUE(c.selection().pickedRange());
     EXPECT_TRUE(c.gateway().hasReader("window:3"));
     EXPECT_EQ(telemetry.countOf("count", "range_selected"), 1);

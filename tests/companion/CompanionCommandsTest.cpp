@@ -1,8 +1,11 @@
+#include "companion/CompanionCommands.h"
+
 #include "CompanionFixture.h"
 #include "companion/Account.h"
 #include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
 #include "companion/HarnessActions.h"
+#include "companion/HistoryReads.h"
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
 #include "companion/Workloads.h"
@@ -61,11 +64,11 @@ TEST_F(CompanionCommandsTest, SignOutRunsLogoutClearsCachesAndRefreshes) {
     Companion& c = connected();
     const QString cache = stateDirectory() + "/" + SnapshotCache::fileName;
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(cache); }));
-    c.openRangePicker();
+    c.history().openRangePicker();
     const int revision = c.harnessActions().revision();
 
-    c.signOut();
-    c.signOut(); // a second press while one runs does nothing
+    c.commands().signOut();
+    c.commands().signOut(); // a second press while one runs does nothing
     EXPECT_TRUE(c.account().signingOut());
     EXPECT_FALSE(c.panel().extensionMode());
     EXPECT_EQ(c.harnessActions().revision(), revision + 1);
@@ -79,7 +82,7 @@ TEST_F(CompanionCommandsTest, SignOutRunsLogoutClearsCachesAndRefreshes) {
     EXPECT_FALSE(c.account().connected()); // the refresh read the signed-out status
     EXPECT_EQ(fieldsOf("sign_out").at("outcome"), TelemetryValue("ok"));
 
-    c.signOut(); // not connected any more
+    c.commands().signOut(); // not connected any more
     EXPECT_FALSE(c.account().signingOut());
 }
 
@@ -89,7 +92,7 @@ TEST_F(CompanionCommandsTest, FailedSignOutKeepsCachesAndShowsTheError) {
     const QString cache = stateDirectory() + "/" + SnapshotCache::fileName;
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(cache); }));
 
-    c.signOut();
+    c.commands().signOut();
     ASSERT_TRUE(waitUntil([&] { return !c.account().signingOut(); }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(c.account().signOutError().value_or(""), "Couldn't sign out: Gateway is down");
@@ -101,7 +104,7 @@ TEST_F(CompanionCommandsTest, FailedSignOutKeepsCachesAndShowsTheError) {
 TEST_F(CompanionCommandsTest, SignOutWaitsForAnyRunningSignIn) {
     Companion& c = start();
     EXPECT_FALSE(c.account().connected()); // nothing read yet
-    c.signOut();
+    c.commands().signOut();
     EXPECT_FALSE(c.account().signingOut());
     ASSERT_TRUE(settle());
     EXPECT_EQ(runsOf("account", "logout"), 0);
@@ -115,8 +118,8 @@ TEST_F(CompanionCommandsTest, ShutdownLeavesNoChildProcessBehind) {
         return QStringLiteral("sleep 30");
     };
     c.setHooks(hooks);
-    c.installCLI();
-    c.signOut();
+    c.commands().installCLI();
+    c.commands().signOut();
     ASSERT_TRUE(waitUntil([&] { return children().size() >= 2; }));
 
     c.shutdown();
@@ -128,8 +131,8 @@ TEST_F(CompanionCommandsTest, ShutdownLeavesNoChildProcessBehind) {
     EXPECT_EQ(c.gateway().cliInstall().which, CLIGateway::InstallState::Case::idle);
     EXPECT_EQ(telemetry.countOf("result", "cli_install"), 1);
 
-    c.signOut();
-    c.installCLI();
+    c.commands().signOut();
+    c.commands().installCLI();
     EXPECT_FALSE(c.account().signingOut()); // nothing starts once quitting
     EXPECT_FALSE(c.gateway().cliInstalling());
 }
@@ -143,9 +146,9 @@ TEST_F(CompanionCommandsTest, InAppInstallStates) {
     };
     c.setHooks(hooks);
 
-    c.installCLI();
+    c.commands().installCLI();
     EXPECT_EQ(c.gateway().cliInstall().which, CLIGateway::InstallState::Case::working);
-    c.updateCLI(); // one install at a time
+    c.commands().updateCLI(); // one install at a time
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().cliInstalling(); }));
     EXPECT_EQ(c.gateway().cliInstall().which, CLIGateway::InstallState::Case::failed);
     EXPECT_FALSE(c.gateway().cliInstall().failure.isEmpty());
@@ -153,7 +156,7 @@ TEST_F(CompanionCommandsTest, InAppInstallStates) {
 
     command = QStringLiteral("true");
     ASSERT_TRUE(settle());
-    c.updateCLI(); // a failed install may be retried
+    c.commands().updateCLI(); // a failed install may be retried
     ASSERT_TRUE(waitUntil([&] { return !c.gateway().cliInstalling(); }));
     EXPECT_EQ(c.gateway().cliInstall().which, CLIGateway::InstallState::Case::idle);
     EXPECT_FALSE(c.gateway().cliProblem());
@@ -208,7 +211,7 @@ TEST_F(CompanionCommandsTest, WebAppOriginOrder) {
             };
         c.setHooks(hooks);
         const int counted = telemetry.countOf("count", "corvane_opened");
-        c.openCorvane();
+        c.commands().openCorvane();
         if (test.opened) {
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened[0].toString(QUrl::StripTrailingSlash), *test.opened);
@@ -245,21 +248,21 @@ TEST_F(CompanionCommandsTest, TerminalInstallUnderPolicyAndFailures) {
     c.setHooks(hooks);
 
     policy = managed(std::nullopt);
-    c.installCLIInTerminal();
+    c.commands().installCLIInTerminal();
     EXPECT_EQ(c.panel().message().value_or(""),
               "Use the policy-checked in-app installer, or contact IT.");
     EXPECT_TRUE(scripts.empty());
     EXPECT_EQ(telemetry.countOf("event", "cli_install_in_terminal"), 0);
 
     policy = PolicySnapshot{};
-    c.installCLIInTerminal();
+    c.commands().installCLIInTerminal();
     ASSERT_EQ(scripts.size(), 1u);
     EXPECT_TRUE(scripts[0].contains("install-the-cli"));
     EXPECT_FALSE(c.refreshLoop().lastRefresh().isValid()); // the next tick refreshes
     EXPECT_EQ(telemetry.countOf("event", "cli_install_in_terminal"), 1);
 
     fail = true;
-    c.installCLIInTerminal();
+    c.commands().installCLIInTerminal();
     EXPECT_EQ(c.panel().message().value_or(""), "Cannot open Terminal: no terminal emulator");
 }
 
@@ -278,7 +281,7 @@ TEST_F(CompanionCommandsTest, LaunchAtLogin) {
     };
     c.setHooks(hooks);
 
-    c.setLogin(true);
+    c.commands().setLogin(true);
     EXPECT_EQ(c.panel().notice().value_or(""),
               "Allow Pelm Corvane in Startup Applications, then turn this on.");
     EXPECT_EQ(settingsOpened, 1);
@@ -287,7 +290,7 @@ TEST_F(CompanionCommandsTest, LaunchAtLogin) {
     EXPECT_EQ(fields.at("wanted"), TelemetryValue(true));
     EXPECT_EQ(fields.at("enabled"), TelemetryValue(false));
 
-    c.setLogin(false);
+    c.commands().setLogin(false);
     EXPECT_EQ(c.panel().message().value_or(""), "Login setting: launcher refused");
     EXPECT_EQ(telemetry.countOf("event", "login_item"), 2);
 }
@@ -309,16 +312,17 @@ TEST_F(CompanionCommandsTest, DelegateCommandsReachTheHooks) {
         calls.push_back("workload " + harness + " " + (editing ? editing->name : "new"));
     };
     c.setHooks(hooks);
-    c.quit();
-    c.editConnectors();
-    c.resetOnboarding();
-    c.editWorkload("codex", std::nullopt);
+    c.commands().quit();
+    c.commands().editConnectors();
+    c.commands().resetOnboarding();
+    c.commands().editWorkload("codex", std::nullopt);
     WorkloadDetail daily;
     daily.id = "wl_daily";
     daily.name = "Daily";
     c.workloads().setWorkloadDetails({{"wl_daily", daily}});
-    c.editWorkload("codex", QStringLiteral("wl_daily"));
-    c.editWorkload("codex", QStringLiteral("wl_unread")); // settings not read yet: nothing
+    c.commands().editWorkload("codex", QStringLiteral("wl_daily"));
+    c.commands().editWorkload("codex",
+                              QStringLiteral("wl_unread")); // settings not read yet: nothing
     EXPECT_EQ(calls, (std::vector<QString>{"quit", "connectors", "onboarding", "workload codex new",
                                            "workload codex Daily"}));
     EXPECT_EQ(telemetry.countOf("count", "connectors_opened"), 1);
@@ -352,18 +356,18 @@ TEST_F(CompanionCommandsTest, PreviewCommandsChangeOnlyThePublishedState) {
     };
     preview.setHooks(hooks);
 
-    preview.setLogin(true);
+    preview.commands().setLogin(true);
     EXPECT_TRUE(preview.settings().loginEnabled());
-    preview.setLogin(false);
+    preview.commands().setLogin(false);
     EXPECT_FALSE(preview.settings().loginEnabled());
-    preview.installCLI();
-    preview.updateCLI();
-    preview.installCLIInTerminal();
-    preview.openCorvane();
-    preview.quit();
-    preview.editConnectors();
-    preview.resetOnboarding();
-    preview.signOut();
+    preview.commands().installCLI();
+    preview.commands().updateCLI();
+    preview.commands().installCLIInTerminal();
+    preview.commands().openCorvane();
+    preview.commands().quit();
+    preview.commands().editConnectors();
+    preview.commands().resetOnboarding();
+    preview.commands().signOut();
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(preview.gateway().cliInstalling());
     EXPECT_FALSE(preview.account().signingOut());

@@ -2,6 +2,7 @@
 #include "cli/Harness.h"
 #include "cli/SignInPreset.h"
 #include "companion/Account.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
 #include "companion/MenuSignIn.h"
 #include "companion/PanelState.h"
@@ -65,7 +66,7 @@ TEST_F(CompanionHarnessActions, AManagedMenuSignInOpensTheLinkTheLoginPrints) {
         opened.push_back(url);
     };
     model.setHooks(hooks);
-    model.signOut();
+    model.commands().signOut();
     ASSERT_TRUE(
         waitUntil([&] { return !model.account().connected() && !model.refreshLoop().refreshing(); },
                   std::chrono::seconds(20)));

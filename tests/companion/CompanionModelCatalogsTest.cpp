@@ -1,5 +1,6 @@
 #include "CompanionFixture.h"
 #include "cli/CLIGate.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
 #include "companion/ModelCatalogs.h"
 
@@ -37,7 +38,7 @@ TEST_F(CompanionModelCatalogsTest, PrefetchFillsTheCatalogsAndAPickerLoadOwnsIts
     ASSERT_TRUE(waitUntil([&] { return model.modelCatalogs().loadingModels().empty(); }));
     EXPECT_FALSE(model.modelCatalogs().pickerErrors().count(harness));
 
-    model.signOut();
+    model.commands().signOut();
     ASSERT_TRUE(waitUntil([&] { return model.modelCatalogs().modelChoices().empty(); },
                           std::chrono::seconds(20)));
 }

@@ -1,5 +1,6 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
+#include "companion/HistorySelection.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageCharts.h"
 #include "platform/Json.h"
@@ -69,7 +70,7 @@ protected:
                        model.spend().state().loadingRangeSpend.empty();
             },
             std::chrono::seconds(20)));
-        model.setHistoryRange(HistoryRange::today());
+        model.selection().setHistoryRange(HistoryRange::today());
         Access::setAISpend(model, twoProducts());
         std::set<QString> ids;
         for (const AISpend::Source& s : model.charts().outsideCorvane(HistoryRange::today()))
@@ -146,7 +147,7 @@ TEST_F(CompanionModelsTest, AProductChartShowsItsTotalUntilItsModelReadsArrive) 
         },
         std::chrono::seconds(20)));
     const HistoryRange today = HistoryRange::today();
-    model.setHistoryRange(today);
+    model.selection().setHistoryRange(today);
     std::optional<AISpend::Source> product;
     for (const AISpend::Source& s : model.charts().outsideCorvane(today))
         if (s.isFirstParty() && !ProductSpendChart::topModels(&s).empty())

@@ -1,6 +1,10 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
+#include "companion/CompanionCommands.h"
+#include "companion/HistoryReads.h"
+#include "companion/ModelCatalogs.h"
 #include "companion/PanelRows.h"
+#include "companion/RefreshLoop.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
 #include "platform/UserDefaults.h"
@@ -40,12 +44,12 @@ TEST_F(CompanionPreviewTest, BuildingRunsNothingStartsNoTimerAndWritesNoSetting)
     EXPECT_EQ(model->modelCatalogs().modelChoices().at("pi").size(), 5u);
 
     // The reads and the switches of a preview change nothing outside it.
-    model->refresh();
+    model->refreshLoop().refresh();
     model->panelVisible(true);
     model->spend().loadModelSpend(HistoryRange::today(), QString("vistrel"));
     model->usage().loadHarnessUsage("codex", HistoryRange::week());
     model->settings().setStatusDisplay(StatusDisplay{});
-    model->setTelemetryEnabled(!model->settings().telemetryEnabled());
+    model->commands().setTelemetryEnabled(!model->settings().telemetryEnabled());
     Access::rememberHarnessLayout(*model);
     QCoreApplication::processEvents();
 
@@ -71,10 +75,10 @@ TEST_F(CompanionPreviewTest, ItsSearchSwitchAndShortcutChangeOnlyInMemory) {
     };
     Companion model(Companion::PreviewTag{}, sample(), s);
 
-    model.setSearch(true);
-    model.editVistrelKeys();
+    model.commands().setSearch(true);
+    model.commands().editVistrelKeys();
     EXPECT_TRUE(model.settings().searchEnabled());
-    EXPECT_TRUE(model.setSearchShortcut(SearchShortcut::standard()));
+    EXPECT_TRUE(model.commands().setSearchShortcut(SearchShortcut::standard()));
     EXPECT_EQ(model.settings().searchShortcut(), SearchShortcut::standard());
     model.settings().setHapticsEnabled(false);
     model.menuOpened();
@@ -131,21 +135,21 @@ TEST_F(CompanionPreviewTest, NoChoiceSearchesForTheCLIOrRunsIt) {
     const std::vector<HistoryRange> ranges{HistoryRange::recent(90), HistoryRange::today(),
                                            HistoryRange::recent(14), HistoryRange::week()};
     for (const HistoryRange& range : ranges) {
-        model->prefetchRange(range);
-        model->selectRange(range);
+        model->history().prefetchRange(range);
+        model->history().selectRange(range);
         model->usage().loadRange(range, true);
         model->usage().loadHarnessUsage("codex", range);
         model->spend().loadModelSpend(range, QString("vistrel"));
     }
     for (const UsageGrouping& grouping :
          {UsageGrouping::product(), UsageGrouping::tag("team"), UsageGrouping::harness()}) {
-        model->selectGrouping(grouping);
-        model->retryChart();
+        model->history().selectGrouping(grouping);
+        model->history().retryChart();
     }
     model->spend().loadTagSpend("team", HistoryRange::week(), true);
     model->usage().loadKeyTotals();
-    model->retryProductChart(HistoryRange::week(), "vistrel");
-    model->openModels("pi");
+    model->history().retryProductChart(HistoryRange::week(), "vistrel");
+    model->commands().openModels("pi");
     model->workloadReads().loadStrategies("pi", false);
     model->workloadReads().loadBenchmarks();
     model->workloadReads().loadVivizavovoModels(std::nullopt);
@@ -248,7 +252,7 @@ TEST_F(CompanionPreviewTest, ItsCatalogLoadsAndAgentUpdatesRunNothing) {
     auto model = preview(sample());
     const auto catalogs = model->modelCatalogs().modelChoices();
     model->modelCatalogs().loadModels("pi", true);
-    model->prefetchModelCatalogs();
+    model->modelCatalogs().prefetchModelCatalogs();
     model->harnessActions().updateHarness("codex");
     QCoreApplication::processEvents();
 

@@ -3,6 +3,7 @@
 #include "cli/CLIWorker.h"
 #include "companion/Account.h"
 #include "companion/HarnessActions.h"
+#include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
@@ -83,10 +84,11 @@ TEST_F(CompanionRefreshTest, FirstRefreshAsksForTodayTheWeekTheMonthAndTheProbe)
 TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600sOld) {
     Companion& model = start();
     ASSERT_TRUE(settle());
-    model.selection().setPickedRange(true);       // no probe from here on
-    model.setHistoryRange(HistoryRange::today()); // the demo account's default is the week
+    model.selection().setPickedRange(true); // no probe from here on
+    model.selection().setHistoryRange(
+        HistoryRange::today()); // the demo account's default is the week
     // The first refresh after a sign-in starts a new day key, which drops the windows once.
-    model.refresh();
+    model.refreshLoop().refresh();
     ASSERT_TRUE(settle());
     ASSERT_TRUE(model.usage().state().lastRangeLoad.count(7));
 
@@ -96,7 +98,7 @@ TEST_F(CompanionRefreshTest, OlderWindowsJoinOnlyOnceTheirLastReadIsMoreThan600s
         CompanionTestAccess::setLastRangeLoad(model, 7, loaded);
         CompanionTestAccess::setLastRangeLoad(model, 15, loaded);
         const int before = runsOf("app", "snapshot");
-        model.refresh();
+        model.refreshLoop().refresh();
         ASSERT_TRUE(settle());
         QStringList words = snapshotRun(invocations(), before);
         EXPECT_EQ(values(words, "--usage-days"), expected) << seconds;
@@ -172,7 +174,7 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
             model.harnessActions().bumpRevision();
         }
     });
-    model.refresh();
+    model.refreshLoop().refresh();
     ASSERT_TRUE(waitUntil(
         [&] { return runsOf("app", "snapshot") == 3 && !model.refreshLoop().refreshing(); },
         std::chrono::seconds(30)));
@@ -192,7 +194,7 @@ TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
     EXPECT_EQ(runsOf("app", "snapshot"), 1);
     EXPECT_EQ(runsOf("account", "status"), 1);
 
-    model.refresh();
+    model.refreshLoop().refresh();
     ASSERT_TRUE(settle());
     EXPECT_EQ(runsOf("app", "snapshot"), 1);
     EXPECT_EQ(runsOf("account", "status"), 2);
@@ -206,7 +208,7 @@ TEST_F(CompanionRefreshTest, ALapsedSignInClearsTheAccountAndTheCachesOnce) {
 
     scenario(R"({"lapsed": true})");
     for (int round = 0; round < 2; ++round) {
-        model.refresh();
+        model.refreshLoop().refresh();
         ASSERT_TRUE(settle());
         EXPECT_TRUE(model.account().sessionExpired());
         EXPECT_FALSE(model.account().connected());
@@ -229,7 +231,7 @@ TEST_F(CompanionRefreshTest, FailuresBackOffWithTheirCapAndReportOnce) {
         R"({"rules": [{"command": "app snapshot", "status": 1, "message": "Gateway down."}]})");
     Companion& model = start();
     ASSERT_TRUE(settle());
-    model.refresh();
+    model.refreshLoop().refresh();
     ASSERT_TRUE(settle());
     EXPECT_EQ(model.refreshLoop().failures(), 2);
     EXPECT_TRUE(model.refreshLoop().stale());
@@ -246,9 +248,9 @@ TEST_F(CompanionRefreshTest, FailuresBackOffWithTheirCapAndReportOnce) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(model.refreshLoop().failures(), 3);
 
-    model.refresh();
+    model.refreshLoop().refresh();
     settle();
-    model.refresh();
+    model.refreshLoop().refresh();
     settle();
     ASSERT_EQ(model.refreshLoop().failures(), 5);
     EXPECT_EQ(telemetry.countOf("result", "refresh"), 1);
@@ -282,7 +284,7 @@ TEST_F(CompanionRefreshTest, WithoutHarnessTotalsTheSnapshotAsksForNone) {
     ASSERT_TRUE(settle());
     CompanionTestAccess::setHarnessTotalsUnsupported(model, true);
     const int before = runsOf("app", "snapshot");
-    model.refresh();
+    model.refreshLoop().refresh();
     ASSERT_TRUE(settle());
     QStringList words = snapshotRun(invocations(), before);
     ASSERT_FALSE(words.isEmpty());
@@ -305,7 +307,7 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
     // To its end (its time-out bounds it): a run left behind would outlive the test's model.
     runTask(logout(&model.gateway()));
 
-    model.refresh();
+    model.refreshLoop().refresh();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(model.account().connected());
     EXPECT_FALSE(model.account().status()->authenticated);
@@ -350,7 +352,7 @@ TEST_F(CompanionRefreshTest, AStreamWithoutASnapshotLineFailsAndKeepsTheDaysCach
     };
     for (const auto& [output, message] : cases) {
         scenario(std::string(R"({"snapshot_output": ")") + output + "\"}");
-        model.refresh();
+        model.refreshLoop().refresh();
         ASSERT_TRUE(settle());
         EXPECT_EQ(model.panel().messageText(), message) << output;
         EXPECT_TRUE(model.account().connected()) << output;
@@ -399,7 +401,7 @@ TEST_F(CompanionRefreshTest, AFailedFirstReadIsNoSignedOutAccount) {
         if (c.mended) {
             // The CLI mended: the retry reads the signed-in account.
             scenario("{}");
-            model.refresh();
+            model.refreshLoop().refresh();
             ASSERT_TRUE(settle()) << c.name;
             EXPECT_TRUE(model.account().connected()) << c.name;
             EXPECT_FALSE(model.account().statusUnread()) << c.name;

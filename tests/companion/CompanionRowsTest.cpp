@@ -1,6 +1,8 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
 #include "cli/Wire.h"
+#include "companion/HistoryReads.h"
+#include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/UsageReads.h"
 #include "platform/UserDefaults.h"
@@ -172,7 +174,7 @@ TEST_F(CompanionRowsTest, LayoutIsHeldAcrossARangeChangeUntilTheRangeHasLoaded) 
 
     const HistoryRange week = HistoryRange::week();
     const UsageReads::Key k = week.key(clock.now(), Calendar::local());
-    c.selectRange(week);
+    c.history().selectRange(week);
     EXPECT_TRUE(c.selection().pickedRange());
     ASSERT_TRUE(c.rows().harnessesLoading());
     auto rows = c.rows().harnessRows();
@@ -262,7 +264,7 @@ TEST_F(CompanionRowsTest, CardShowsTodayUntilTheRangeArrivesAndLoadingHidesError
     Access::setHarnessUsage(c, {{"codex", spent(1, 10)}});
     const HistoryRange week = HistoryRange::week();
     const UsageReads::Key k = week.key(clock.now(), Calendar::local());
-    c.setHistoryRange(week);
+    c.selection().setHistoryRange(week);
     auto card = c.rows().harnessCardUsage("codex");
     ASSERT_TRUE(card);
     EXPECT_EQ(card->second, HistoryRange::today());

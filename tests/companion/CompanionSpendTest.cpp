@@ -1,5 +1,6 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
+#include "companion/HistorySelection.h"
 #include "companion/SpendReads.h"
 #include "companion/UsageReads.h"
 #include "platform/SerialQueue.h"
@@ -155,7 +156,7 @@ TEST_F(CompanionSpendTest, AStaleBaseReadRefinesOneRangeAtATimeAndKeepsTheLastPa
     scenario(R"({"rules":[{"command":"account ai-spend","status":1,"message":"down",
                            "delay_seconds":0.4}]})");
     Companion& model = started();
-    model.setHistoryRange(HistoryRange::today());
+    model.selection().setHistoryRange(HistoryRange::today());
     writeCache("usr_4f9c2a71", QDate(2025, 1, 15));
     Access::restoreSpend(model);
     Access::forceAISpend(model);

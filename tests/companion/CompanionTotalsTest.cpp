@@ -1,5 +1,6 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
+#include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/UsageReads.h"
 #include "platform/UserDefaults.h"
@@ -37,7 +38,7 @@ protected:
 TEST_F(CompanionTotalsTest, TotalsWinOverPerHarnessUsageUnlessStaleAndAMissingHarnessHasNoFigure) {
     Companion& model = started();
     const HistoryRange range = HistoryRange::customKeys("2024-10-01", "2024-10-03");
-    model.setHistoryRange(range);
+    model.selection().setHistoryRange(range);
     const UsageReads::Key k = range.key(clock.now(), Calendar::local());
 
     Access::applyHarnessUsage(model, "codex", k, spent(9, 900), false);
@@ -101,7 +102,7 @@ TEST_F(CompanionTotalsTest, AFailedHarnessReadShowsItsTextAndWaitsTheUsageAge) {
                           std::chrono::seconds(20)));
     const QString key = "codex#" + QString::number(k);
     EXPECT_EQ(model.usage().state().usageErrors.at(key), "Harness usage is unavailable.");
-    model.setHistoryRange(range);
+    model.selection().setHistoryRange(range);
     EXPECT_EQ(model.rows().harnessCardError("codex"), "Harness usage is unavailable.");
 
     // The next pass within the usage age reads the other harnesses, not this one again.
@@ -116,7 +117,7 @@ TEST_F(CompanionTotalsTest, TheLayoutIsRememberedOnceTheRowsSettleUnderAnEncoded
     Companion& model = started();
     const HistoryRange range = HistoryRange::customKeys("2024-10-01", "2024-10-03");
     const UsageReads::Key k = range.key(clock.now(), Calendar::local());
-    model.setHistoryRange(range);
+    model.selection().setHistoryRange(range);
     ASSERT_FALSE(model.rows().listedHarnesses().empty());
     Access::holdLayout(model, HarnessLayout{{"old"}, {}});
 

@@ -1,6 +1,7 @@
 #include "CompanionFixture.h"
 #include "CompanionTestAccess.h"
 #include "cli/Wire.h"
+#include "companion/CompanionCommands.h"
 
 // The model picker, workload lists and settings, the editor's option reads and the workload
 // save, against the stand-in CLI.
@@ -41,11 +42,11 @@ TEST_F(CompanionWorkloadSavingTest, PickerOpensOnceAndSharesAnotherHarnessesList
     Companion& c = connected();
     const int lists = int(runsStarting({"keys", "workloads"}).size());
 
-    c.openModels("codex");
+    c.commands().openModels("codex");
     EXPECT_EQ(c.panel().extensionMode().value_or(""), "model:codex");
     EXPECT_EQ(c.workloads().modelPickerTab(), ModelPickerTab::workloads);
     EXPECT_EQ(telemetry.countOf("count", "models_opened"), 1);
-    c.openModels("codex"); // closes; starts nothing
+    c.commands().openModels("codex"); // closes; starts nothing
     EXPECT_FALSE(c.panel().extensionMode());
     EXPECT_EQ(telemetry.countOf("count", "models_opened"), 1);
     ASSERT_TRUE(idle(c));
@@ -201,7 +202,7 @@ TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
 
 TEST_F(CompanionWorkloadSavingTest, RowNamesFollowTheListAndCatalog) {
     Companion& c = connected();
-    c.openModels("codex");
+    c.commands().openModels("codex");
     ASSERT_TRUE(idle(c));
     Harness codex;
     codex.harness = "codex";

@@ -1,12 +1,15 @@
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
+#include "companion/HistoryReads.h"
 #include "menu/agents/ClaudeCheckTargetValue.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
 #include "ui/HoverDelay.h"
 #include "ui/ViewTestEnvironment.h"
+#include "usage/HistoryRange.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -81,7 +84,7 @@ struct HelpTipsGuiTest : ::testing::Test {
         ASSERT_TRUE(week.open(QIODevice::ReadOnly));
         sample.rangeUsage[7] = CLIGateway::decodeReply<Usage>(week.readAll());
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, sample);
-        companion->selectRange(HistoryRange::today());
+        companion->history().selectRange(HistoryRange::today());
         panel = std::make_unique<MenuPanelModel>(*companion);
     }
     void TearDown() override { root.reset(); }
@@ -160,7 +163,7 @@ TEST_F(HelpTipsGuiTest, EachControlsHelpShowsAfterTheDelayAndGoesOnLeave) {
          typed("GroupByButton"),
          "Group by"},
         {"the shortcut's reset", "SearchShortcutRow { width: 290; companion: host.companion }",
-         [](Companion& c) { c.setSearchShortcut(std::nullopt); }, named("reset"),
+         [](Companion& c) { c.commands().setSearchShortcut(std::nullopt); }, named("reset"),
          "Reset to Shift+Super+K"},
         {"a workload of one's own",
          "WorkloadList { width: 290; picker: WorkloadPicker { companion: "
@@ -180,7 +183,7 @@ TEST_F(HelpTipsGuiTest, EachControlsHelpShowsAfterTheDelayAndGoesOnLeave) {
          named("unattributed"),
          "These savings have no recorded strategy-component breakdown."},
         {"where the cost came from", "UsageHistorySection { width: 288; panel: host.panel }",
-         [](Companion& c) { c.selectRange(HistoryRange::week()); }, named("spent"),
+         [](Companion& c) { c.history().selectRange(HistoryRange::week()); }, named("spent"),
          "Where this cost came from"},
     };
     for (const auto& c : cases) {
@@ -209,7 +212,7 @@ TEST_F(HelpTipsGuiTest, EachControlsHelpShowsAfterTheDelayAndGoesOnLeave) {
 }
 
 TEST_F(HelpTipsGuiTest, TheCostTipLeavesTheLineUnderTheFigureInView) {
-    companion->selectRange(HistoryRange::week());
+    companion->history().selectRange(HistoryRange::week());
     ASSERT_NO_FATAL_FAILURE(show("UsageHistorySection { width: 288; panel: host.panel }"));
     QQuickItem* spent = find(root.get(), named("spent"));
     QQuickItem* saved = find(root.get(), typed("SecondaryText"));

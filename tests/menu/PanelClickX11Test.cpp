@@ -1,4 +1,5 @@
 #include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/PanelState.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
@@ -51,7 +52,7 @@ TEST(PanelX11, TheStripOpensThePanelUnderItAndAClickElsewhereClosesEverything) {
         companion.panelVisible(shown);
     };
     hooks.resetForCloseAll = [&] {
-        companion.resetPanelForCloseAll();
+        companion.commands().resetPanelForCloseAll();
     };
     const QScreen* screen = QGuiApplication::primaryScreen();
     MenuPanelHost host(

@@ -1,6 +1,7 @@
 #include "companion/Account.h"
 #include "companion/Companion.h"
 #include "companion/HarnessActions.h"
+#include "companion/HistoryReads.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
@@ -97,7 +98,7 @@ struct PanelHostsGuiTest : ::testing::Test {
     // own (the preview reads no other range of an agent).
     QQuickItem* openPreview() {
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
-        companion->selectRange(HistoryRange::today());
+        companion->history().selectRange(HistoryRange::today());
         model = std::make_unique<MenuPanelModel>(*companion);
         QQmlComponent component(
             &engine,

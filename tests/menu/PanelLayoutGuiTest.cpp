@@ -2,11 +2,14 @@
 #include "companion/Account.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/HarnessActions.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
+#include "companion/RefreshReads.h"
 #include "menu/SignedInStandIn.h"
 #include "menu/models/ModelCard.h"
 #include "menu/models/WorkloadPicker.h"
@@ -100,7 +103,7 @@ struct Panel {
     void line(const QByteArray& json) {
         auto parsed = SnapshotLine::parse(json);
         ASSERT_TRUE(parsed) << json.toStdString();
-        companion->applyLine(*parsed, false);
+        companion->refreshReads().apply(*parsed, false);
     }
     void settle(int ms = 1500) {
         for (int i = 0; i < ms / 50; ++i) {
@@ -319,14 +322,14 @@ void refreshInFlight(Panel& p) {
     ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
     scenario.write(R"({"snapshot_pause_ms": 120000})");
     scenario.close();
-    p.companion->refresh();
+    p.companion->refreshLoop().refresh();
     ASSERT_TRUE(waitUntil([&] { return p.companion->refreshLoop().refreshing(); }));
 }
 
 // Signed out through the CLI, then in again from the panel's own row: the stand-in's login
 // waits for its approval, and the panel opens again on the account read anew.
 void signInAgain(Panel& p) {
-    p.companion->signOut();
+    p.companion->commands().signOut();
     ASSERT_TRUE(waitUntil(
         [&] {
             nextTurn();
@@ -396,22 +399,23 @@ std::vector<State> states() {
     for (const char* r : ranges)
         for (const char* g : {"model", "product", "provider", "harness", "cost_center", "team"})
             all.push_back({QStringLiteral("%1 by %2").arg(r, g), [r, g](Panel& p) {
-                               p.companion->selectRange(range(QString::fromUtf8(r)));
-                               p.companion->selectGrouping(grouping(QString::fromUtf8(g)));
+                               p.companion->history().selectRange(range(QString::fromUtf8(r)));
+                               p.companion->history().selectGrouping(
+                                   grouping(QString::fromUtf8(g)));
                            }});
     for (const char* r : ranges) {
         const auto choose = [r](Panel& p) {
-            p.companion->selectRange(range(QString::fromUtf8(r)));
+            p.companion->history().selectRange(range(QString::fromUtf8(r)));
         };
         all.push_back({QStringLiteral("%1 on the 1920×1080 screen").arg(r), choose, {}, 1920});
         all.push_back({QStringLiteral("%1 in tokens").arg(r), [choose](Panel& p) {
                            choose(p);
-                           p.companion->selectMetric(HistoryMetric::tokens);
+                           p.companion->history().selectMetric(HistoryMetric::tokens);
                        }});
     }
     all.push_back({"Today with the Other card open",
                    [](Panel& p) {
-                       p.companion->selectRange(HistoryRange::today());
+                       p.companion->history().selectRange(HistoryRange::today());
                        p.settle();
                        p.invoke("HistoryDonut", "rules", "toggleOther");
                    },
@@ -419,7 +423,7 @@ std::vector<State> states() {
     // More members than the card shows at once, two of them at $0.
     all.push_back({"Today with a long Other card",
                    [](Panel& p) {
-                       p.companion->selectRange(HistoryRange::today());
+                       p.companion->history().selectRange(HistoryRange::today());
                        p.settle();
                        p.invoke("HistoryDonut", "rules", "toggleOther");
                    },
@@ -438,10 +442,10 @@ std::vector<State> states() {
                    },
                    costSplits});
     all.push_back({"Today with long names",
-                   [](Panel& p) { p.companion->selectRange(HistoryRange::today()); },
+                   [](Panel& p) { p.companion->history().selectRange(HistoryRange::today()); },
                    todayModels(6, QString(59, QLatin1Char('N')))});
     all.push_back({"Today with large figures",
-                   [](Panel& p) { p.companion->selectRange(HistoryRange::today()); },
+                   [](Panel& p) { p.companion->history().selectRange(HistoryRange::today()); },
                    todayModels(3, {}, 1234567.89)});
     all.push_back({"signed out", [](Panel& p) {
                        p.line(signedOut);
@@ -469,12 +473,12 @@ std::vector<State> states() {
 
     // The side cards and hover cards.
     all.push_back({"the range picker over a custom range", [](Panel& p) {
-                       p.companion->selectRange(range("custom"));
+                       p.companion->history().selectRange(range("custom"));
                        p.settle();
-                       p.companion->openRangePicker();
+                       p.companion->history().openRangePicker();
                    }});
     all.push_back({"the range picker with days picked", [](Panel& p) {
-                       p.companion->openRangePicker();
+                       p.companion->history().openRangePicker();
                        p.settle();
                        const QDate today =
                            p.companion->localCalendar().dayOf(p.companion->currentTime());
@@ -482,13 +486,13 @@ std::vector<State> states() {
                        p.invoke("RangePicker", "rules", "pick", DayKey::write(today.addDays(-1)));
                    }});
     all.push_back({"the group-by menu open", [](Panel& p) {
-                       p.companion->openGroupBy();
+                       p.companion->history().openGroupBy();
                    }});
     all.push_back({"the group-by menu open on a custom range", [](Panel& p) {
-                       p.companion->selectRange(range("custom"));
-                       p.companion->selectGrouping(grouping("cost_center"));
+                       p.companion->history().selectRange(range("custom"));
+                       p.companion->history().selectGrouping(grouping("cost_center"));
                        p.settle();
-                       p.companion->openGroupBy();
+                       p.companion->history().openGroupBy();
                    }});
     all.push_back({"the settings card", [](Panel& p) {
                        p.companion->panel().setExtensionMode(QStringLiteral("settings"));
@@ -529,7 +533,7 @@ std::vector<State> states() {
     // The month's budget on the stand-in's account: one total for the month.
     all.push_back({"this month's budget card",
                    [](Panel& p) {
-                       p.companion->selectRange(HistoryRange::month());
+                       p.companion->history().selectRange(HistoryRange::month());
                        ASSERT_TRUE(waitUntil(
                            [&] {
                                nextTurn();
@@ -545,8 +549,8 @@ std::vector<State> states() {
                    true});
     all.push_back({"Today by product on the stand-in",
                    [](Panel& p) {
-                       p.companion->selectGrouping(grouping("product"));
-                       p.companion->selectRange(HistoryRange::today());
+                       p.companion->history().selectGrouping(grouping("product"));
+                       p.companion->history().selectRange(HistoryRange::today());
                        waitUntil([&] {
                            nextTurn();
                            return p.section() && p.section()->settled();
@@ -559,8 +563,8 @@ std::vector<State> states() {
     // A picked range beside the stand-in's longest grouping, whose name stays whole.
     all.push_back({"a picked range by cost center on the stand-in",
                    [](Panel& p) {
-                       p.companion->selectRange(range("custom"));
-                       p.companion->selectGrouping(grouping("cost_center"));
+                       p.companion->history().selectRange(range("custom"));
+                       p.companion->history().selectGrouping(grouping("cost_center"));
                        ASSERT_TRUE(waitUntil(
                            [&] {
                                nextTurn();
@@ -583,7 +587,7 @@ std::vector<State> states() {
                    1280,
                    false,
                    [](Panel& p) {
-                       p.companion->selectRange(HistoryRange::month());
+                       p.companion->history().selectRange(HistoryRange::month());
                    }});
     all.push_back({"the settings card opening",
                    [](Panel&) {},

@@ -1,4 +1,5 @@
 #include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "companion/Workloads.h"
@@ -61,10 +62,10 @@ struct PanelWindowTest : ::testing::Test {
             return companion->panel().extensionMode().has_value();
         };
         m.resetForCloseAll = [this] {
-            companion->resetPanelForCloseAll();
+            companion->commands().resetPanelForCloseAll();
         };
         m.resetAfterClose = [this] {
-            companion->resetPanelAfterClose();
+            companion->commands().resetPanelAfterClose();
         };
         host = std::make_unique<MenuPanelHost>(
             engine, QVariantMap{{"panel", QVariant::fromValue(model.get())}}, std::move(m),
@@ -356,7 +357,7 @@ TEST_F(PanelWindowTest, TheModelCardSpringsWhenAWorkloadsSettingsArriveInTheMoti
     ASSERT_NO_FATAL_FAILURE(start());
     host->show(true);
     env.advance(0);
-    companion->openModels(QStringLiteral("claude-code"));
+    companion->commands().openModels(QStringLiteral("claude-code"));
     env.advance(100);
     QQuickItem* card = springingCard();
     ASSERT_NE(card, nullptr) << "the model card is not in an animated child panel";

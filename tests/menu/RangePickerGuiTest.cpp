@@ -1,6 +1,7 @@
 #include "charts/RangeDayMark.h"
 #include "charts/RangePickerModel.h"
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
 #include "menu/panel/MenuPanelModel.h"
@@ -75,7 +76,7 @@ struct RangePickerGuiTest : ::testing::Test {
     }
     // The card once the popover shows it (its pop-in runs on the views' clock).
     QQuickItem* opened() {
-        companion->openRangePicker();
+        companion->history().openRangePicker();
         QQuickItem* found = nullptr;
         waitUntil([&] {
             settle();

@@ -1,5 +1,6 @@
 #include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/PanelState.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/panel/SettingsRowModel.h"
@@ -34,8 +35,8 @@ struct SettingsCardGuiTest : ::testing::Test {
         TestEnvironment::setEnv("XKB_DEFAULT_LAYOUT", "us");
         companion = std::make_unique<Companion>(Companion::PreviewTag{}, PreviewFixture::load());
         companion->settings().setSearchAvailable(true);
-        companion->setSearch(true);
-        companion->setSearchShortcut(SearchShortcut::standard());
+        companion->commands().setSearch(true);
+        companion->commands().setSearchShortcut(SearchShortcut::standard());
         QQmlComponent component(
             &engine,
             QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/Menu/SettingsCard.qml")));
@@ -90,7 +91,7 @@ bool near(const QColor& a, const QColor& b) {
 } // namespace
 
 TEST_F(SettingsCardGuiTest, ASwitchRowWritesTheModelAndItsKnobGlidesAcross) {
-    companion->setSearch(false);
+    companion->commands().setSearch(false);
     QQuickItem* search = row("SettingSwitch", "Enable Corvane Search");
     auto* indicator = qobject_cast<PelmSwitchIndicator*>(QuickInput::find(
         search, [](QQuickItem* i) { return qobject_cast<PelmSwitchIndicator*>(i); }));
@@ -147,7 +148,7 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     EXPECT_EQ(r.accessibleValue(), "Shift Super K");
 
     // Cleared: the placeholder and the reset button; the reset brings the standard back.
-    companion->setSearchShortcut(std::nullopt);
+    companion->commands().setSearchShortcut(std::nullopt);
     EXPECT_EQ(r.keycaps(), QStringList());
     EXPECT_EQ(r.placeholder(), "Record shortcut");
     EXPECT_TRUE(r.showsReset());
@@ -157,7 +158,7 @@ TEST_F(SettingsCardGuiTest, TheShortcutRowShowsWhatTheRecorderAndTheModelHold) {
     EXPECT_FALSE(r.showsReset());
 
     // Recording: no reset, the hint, the accent frame; held modifiers show as caps.
-    companion->setSearchShortcut(std::nullopt);
+    companion->commands().setSearchShortcut(std::nullopt);
     r.record();
     ASSERT_TRUE(r.recording());
     EXPECT_FALSE(r.showsReset());

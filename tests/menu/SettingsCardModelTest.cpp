@@ -2,6 +2,7 @@
 
 #include "companion/AppSettings.h"
 #include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "menu/settings/VistrelKeysRowModel.h"
@@ -150,7 +151,7 @@ TEST(SettingsCardModel, ThePreviewHidesUsageSharingAndItsRowsCallTheModel) {
     Companion companion(Companion::PreviewTag{}, PreviewFixture::load(), services);
     companion.settings().setTelemetryAllowed(true);
     companion.settings().setSearchAvailable(true);
-    companion.setSearch(true);
+    companion.commands().setSearch(true);
     SettingsCardModel card;
     card.setCompanion(&companion);
     ASSERT_TRUE(waitUntil([&] { return keys(card).contains("keys"); }));

@@ -4,8 +4,10 @@
 #include "cli/Wire.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
+#include "companion/RefreshReads.h"
 #include "companion/UsageCharts.h"
 #include "menu/usage/HistorySectionChartModel.h"
 #include "support/QtPrinters.h"
@@ -63,7 +65,7 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
     // The model deciding the default range folds the donut and the reveal, not the cards.
     raiseFlags();
     open(section.rateHover());
-    companion->setHistoryRange(HistoryRange::month());
+    companion->selection().setHistoryRange(HistoryRange::month());
     nextTurn();
     EXPECT_FALSE(flag(section.other()));
     EXPECT_FALSE(flag(section.reveal()));
@@ -74,7 +76,7 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
     raiseFlags();
     open(section.rightRateHover());
     open(section.budgetHover());
-    companion->selectRange(HistoryRange::today());
+    companion->history().selectRange(HistoryRange::today());
     nextTurn();
     EXPECT_FALSE(flag(section.other()));
     EXPECT_FALSE(flag(section.reveal()));
@@ -85,14 +87,14 @@ TEST_F(Section, ResetsOnRangeMetricAndGroupingChanges) {
 
     // The metric folds the donut and keeps the line chart's reveal.
     raiseFlags();
-    companion->selectMetric(HistoryMetric::tokens);
+    companion->history().selectMetric(HistoryMetric::tokens);
     nextTurn();
     EXPECT_FALSE(flag(section.other()));
     EXPECT_TRUE(flag(section.reveal()));
 
     // The grouping folds both.
     raiseFlags();
-    companion->selectGrouping(UsageGrouping::product());
+    companion->history().selectGrouping(UsageGrouping::product());
     nextTurn();
     ASSERT_EQ(companion->charts().chartGrouping(companion->selection().historyRange()),
               UsageGrouping::product());
@@ -140,7 +142,7 @@ TEST_F(Section, RangePills) {
     // A custom range takes the fourth pill, with its own label; choosing it again reopens the
     // picker instead of selecting.
     const HistoryRange custom = HistoryRange::customKeys("2025-06-02", "2025-06-09");
-    companion->selectRange(custom);
+    companion->history().selectRange(custom);
     nextTurn();
     EXPECT_EQ(section.rangeItems().back(), custom.id());
     EXPECT_EQ(section.rangeLabels().back(),
@@ -168,10 +170,10 @@ TEST_F(Section, TheSpendFigureFoldsTheSplitOnlyWhenThereIsOne) {
 
     // A window without a split ignores the click.
     section.disappeared();
-    companion->applyLine(*SnapshotLine::parse(R"({"section":"usage","data":{"summary":{}}})"),
-                         false);
+    companion->refreshReads().apply(
+        *SnapshotLine::parse(R"({"section":"usage","data":{"summary":{}}})"), false);
     nextTurn();
-    companion->selectRange(HistoryRange::today());
+    companion->history().selectRange(HistoryRange::today());
     nextTurn();
     ASSERT_FALSE(section.header().split);
     section.toggleSplit();
@@ -236,11 +238,11 @@ TEST(SectionChart, ShowsTheWindowOfTheSection) {
     // A model change that leaves the chart as it was announces nothing; a new window does.
     int announced = 0;
     QObject::connect(&chart, &HistorySectionChartModel::historyChanged, [&] { ++announced; });
-    companion->selectGrouping(
+    companion->history().selectGrouping(
         companion->charts().chartGrouping(companion->selection().historyRange()));
     nextTurn();
     EXPECT_EQ(announced, 0);
-    companion->setHistoryRange(HistoryRange::today());
+    companion->selection().setHistoryRange(HistoryRange::today());
     nextTurn();
     EXPECT_GE(announced, 1);
     EXPECT_EQ(chart.history().mode, UsageHistory::Mode::single);

@@ -2,6 +2,7 @@
 #include "charts/HistoryDonutModel.h"
 #include "charts/HistoryLineModel.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/TestEnvironment.h"
 #include "ui/PillControlModel.h"
@@ -78,7 +79,7 @@ TEST_F(UsageSectionHost, TheUsageSectionShowsItsWindowsChart) {
     EXPECT_EQ(pills->reselects().count(true), 1);
 
     // A one-day window swaps the line chart for the donut.
-    companion->setHistoryRange(HistoryRange::today());
+    companion->selection().setHistoryRange(HistoryRange::today());
     settle();
     auto* donut = root->findChild<HistoryDonutModel*>();
     ASSERT_TRUE(donut);

@@ -7,7 +7,9 @@
 #include "charts/ChartValues.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
+#include "companion/HistorySelection.h"
 #include "companion/PanelState.h"
+#include "companion/RefreshReads.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "ui/Colors.h"
@@ -216,12 +218,12 @@ std::unique_ptr<Companion> RenderSession::previewModel() {
     auto companion =
         std::make_unique<Companion>(Companion::PreviewTag{}, snapshot, std::move(services));
     if (auto range = rangeNamed(model.value(QStringLiteral("range")).toString()))
-        companion->setHistoryRange(*range);
+        companion->selection().setHistoryRange(*range);
     // The CLI's own snapshot lines, applied over the sample account section by section.
     for (const QVariant& line : model.value(QStringLiteral("lines")).toList()) {
         const std::string text = JsonValue::fromVariant(line).write({true, false, false});
         if (auto parsed = SnapshotLine::parse(QByteArray::fromStdString(text)))
-            companion->applyLine(*parsed, false);
+            companion->refreshReads().apply(*parsed, false);
     }
     if (model.contains(QStringLiteral("extensionMode")))
         companion->panel().setExtensionMode(

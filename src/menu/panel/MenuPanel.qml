@@ -25,14 +25,14 @@ Column {
             panel: panelBody.panel
             chart: Component { HistorySectionChart {} }
             groupBy: Component { GroupByButton {} }
-            rangePicker: Component { RangePicker { companion: panelBody.panel.companion } }
+            rangePicker: Component { RangePicker { companion: panelBody.panel.companion as Companion } }
         }
     }
     property Component harnessRow: Component {
         HarnessRowGroup {
             property MenuBody body
             property var element
-            companion: body && body.panel ? body.panel.companion : null
+            companion: body && body.panel ? body.panel.companion as Companion : null
             harness: !element ? "" : element.info && element.info.harness ? element.info.harness
                                                                            : element.key
         }
@@ -41,7 +41,7 @@ Column {
         RestartPrompts {
             property MenuBody body
             property var element
-            companion: body && body.panel ? body.panel.companion : null
+            companion: body && body.panel ? body.panel.companion as Companion : null
             part: "note"
         }
     }
@@ -49,7 +49,7 @@ Column {
         RestartPrompts {
             property MenuBody body
             property var element
-            companion: body && body.panel ? body.panel.companion : null
+            companion: body && body.panel ? body.panel.companion as Companion : null
             part: "all"
         }
     }
@@ -57,12 +57,12 @@ Column {
         AgentlessRestarts {
             property MenuBody body
             property var element
-            companion: body && body.panel ? body.panel.companion : null
+            companion: body && body.panel ? body.panel.companion as Companion : null
         }
     }
     property Component settingsCard: Component {
         SettingsCard {
-            companion: panelBody.panel ? panelBody.panel.companion : null
+            companion: panelBody.panel ? panelBody.panel.companion as Companion : null
         }
     }
 

@@ -5,64 +5,61 @@
 #include "companion/PanelState.h"
 
 MenuPanelModel::MenuPanelModel(Companion& companion, QObject* parent)
-    : QObject(parent), modelPickers_(companion) {
-    // Each property is announced when its own value was.
-    connect(&watch_, &CompanionWatch::changed, this, [this](const CompanionChanges& changes) {
-        if (changes.has(PanelState::Field::extensionMode))
-            emit extensionModeChanged();
-        if (changes.has(PanelState::Field::activeHover))
-            emit activeHoverChanged();
-        if (changes.has(Account::Field::status) || changes.has(Account::Field::sessionExpired))
-            emit connectedChanged();
-    });
-    watch_.watch(&companion);
+    : CompanionViewModel(parent), modelPickers_(companion) {
+    followModel(companion);
 }
 
-Companion* MenuPanelModel::companion() const {
-    return watch_.companion();
+bool MenuPanelModel::announced(const CompanionChanges& changes) {
+    if (changes.has(PanelState::Field::extensionMode))
+        emit extensionModeChanged();
+    if (changes.has(PanelState::Field::activeHover))
+        emit activeHoverChanged();
+    if (changes.has(Account::Field::status) || changes.has(Account::Field::sessionExpired))
+        emit connectedChanged();
+    return false;
 }
 
 PanelState* MenuPanelModel::state() const {
-    return companion() ? &watch_.panel() : nullptr;
+    return model() ? &model()->panel() : nullptr;
 }
 
 bool MenuPanelModel::connected() const {
-    return companion() && watch_.account().connected();
+    return model() && model()->account().connected();
 }
 
 bool MenuPanelModel::isPreview() const {
-    return companion() && watch_.isPreview();
+    return model() && model()->isPreview();
 }
 
 QString MenuPanelModel::extensionMode() const {
-    return companion() ? watch_.panel().extensionMode().value_or(QString()) : QString();
+    return model() ? model()->panel().extensionMode().value_or(QString()) : QString();
 }
 
 QString MenuPanelModel::activeHover() const {
-    return companion() ? watch_.panel().activeHover().value_or(QString()) : QString();
+    return model() ? model()->panel().activeHover().value_or(QString()) : QString();
 }
 
 void MenuPanelModel::openSideCard(const QString& mode) {
-    if (companion())
-        watch_.panel().setExtensionMode(mode);
+    if (model())
+        model()->panel().setExtensionMode(mode);
 }
 
 void MenuPanelModel::sideCardDismissed(const QString& mode) {
-    if (companion() && watch_.panel().extensionMode() == mode)
-        watch_.panel().setExtensionMode(std::nullopt);
+    if (model() && model()->panel().extensionMode() == mode)
+        model()->panel().setExtensionMode(std::nullopt);
 }
 
 void MenuPanelModel::claimHover(const QString& key) {
-    if (companion())
-        watch_.panel().setActiveHover(key);
+    if (model())
+        model()->panel().setActiveHover(key);
 }
 
 void MenuPanelModel::releaseHover(const QString& key) {
-    if (companion() && watch_.panel().activeHover() == key)
-        watch_.panel().setActiveHover(std::nullopt);
+    if (model() && model()->panel().activeHover() == key)
+        model()->panel().setActiveHover(std::nullopt);
 }
 
 void MenuPanelModel::quit() {
-    if (companion())
-        watch_.commands().quit();
+    if (model())
+        model()->commands().quit();
 }

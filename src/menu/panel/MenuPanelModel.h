@@ -1,6 +1,6 @@
 #pragma once
 
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/models/ModelPickerPreparation.h"
 
 #include <QObject>
@@ -9,11 +9,11 @@
 
 class Companion;
 class PanelState;
-Q_MOC_INCLUDE("companion/Companion.h")
 
 // What the panel's QML reads and calls of the central model: a small adapter that announces
-// only the values the panel views bind to, and forwards their clicks. Main thread only.
-class MenuPanelModel : public QObject {
+// only the values the panel views bind to, and forwards their clicks. Its `companion` is the
+// model the panel's views pass on to theirs. Main thread only.
+class MenuPanelModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the menu bar")
@@ -21,16 +21,12 @@ class MenuPanelModel : public QObject {
     Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
     Q_PROPERTY(QString extensionMode READ extensionMode NOTIFY extensionModeChanged)
     Q_PROPERTY(QString activeHover READ activeHover NOTIFY activeHoverChanged)
-    // The model itself, for the views that read it directly (the charts).
-    Q_PROPERTY(Companion* companion READ companion CONSTANT)
 
 public:
     explicit MenuPanelModel(Companion& companion, QObject* parent = nullptr);
 
     bool isPreview() const;
     bool connected() const;
-    // The model behind the adapter, for the view models of the panel's sections.
-    Companion* companion() const;
     // The panel's transient state (side card, hover, folds), for the rows that need no more of
     // the model; none once the model is gone.
     PanelState* state() const;
@@ -52,6 +48,9 @@ signals:
     void activeHoverChanged();
 
 private:
-    CompanionWatch watch_{this};
+    // Each property is announced when its own value was; nothing else is rebuilt.
+    bool announced(const CompanionChanges& changes) override;
+    void rebuild(const CompanionWatch*) override {}
+
     ModelPickerPreparation modelPickers_;
 };

@@ -91,7 +91,7 @@ Item {
                 id: chart
                 y: 6
                 width: parent.width
-                companion: card.body ? card.body.panel.companion : null
+                companion: card.body ? card.body.panel.companion as Companion : null
                 sourceID: rules.sourceID
                 sourceName: rules.name
             }

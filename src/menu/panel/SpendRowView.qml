@@ -12,7 +12,7 @@ Column {
     // The spend row's id: an agent's id, or "spend:" and a source's.
     property string key
     property bool isHarness: false
-    readonly property Companion companion: body && body.panel ? body.panel.companion : null
+    readonly property Companion companion: body && body.panel ? body.panel.companion as Companion : null
 
     Item {
         width: spendRow.width

@@ -34,7 +34,7 @@ Item {
     Component {
         id: line
         HistoryLine {
-            companion: reader.companion
+            companion: reader.companion as Companion
             history: reader.history
             metric: reader.metric
             reveal: view.section.reveal

@@ -5,13 +5,7 @@
 #include "companion/UsageCharts.h"
 #include "menu/usage/UsageHistorySectionModel.h"
 
-HistorySectionChartModel::HistorySectionChartModel(QObject* parent) : QObject(parent) {
-    connect(&watch_, &CompanionWatch::changed, this, &HistorySectionChartModel::refresh);
-}
-
-Companion* HistorySectionChartModel::companion() const {
-    return watch_.companion();
-}
+HistorySectionChartModel::HistorySectionChartModel(QObject* parent) : CompanionViewModel(parent) {}
 
 void HistorySectionChartModel::setSection(UsageHistorySectionModel* section) {
     if (!section_.set(section))
@@ -22,22 +16,21 @@ void HistorySectionChartModel::setSection(UsageHistorySectionModel* section) {
 }
 
 void HistorySectionChartModel::follow() {
-    Companion* model = section_ ? section_->companion() : nullptr;
-    if (model != watch_.companion()) {
-        watch_.watch(model);
-        emit sectionChanged();
-    }
-    refresh();
+    QObject* sections = section_ ? section_->companionObject() : nullptr;
+    if (sections != companionObject())
+        setCompanion(sections);
+    else
+        invalidate();
 }
 
-void HistorySectionChartModel::refresh() {
+void HistorySectionChartModel::rebuild(const CompanionWatch* companion) {
     std::optional<HistoryRange> range;
     std::optional<UsageHistory> history;
     QString metric = QStringLiteral("cost");
-    if (companion()) {
-        range = watch_.selection().historyRange();
-        history = watch_.charts().chartData(*range).history;
-        metric = HistoryMetrics::rawValue(watch_.charts().chartMetric(*range));
+    if (companion) {
+        range = companion->selection().historyRange();
+        history = companion->charts().chartData(*range).history;
+        metric = HistoryMetrics::rawValue(companion->charts().chartMetric(*range));
     }
     if (range == range_ && history == history_ && metric == metric_)
         return;

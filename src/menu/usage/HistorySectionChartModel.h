@@ -1,6 +1,6 @@
 #pragma once
 
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "ui/Follow.h"
 #include "usage/HistoryRange.h"
 #include "usage/UsageHistory.h"
@@ -9,20 +9,18 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
-class Companion;
 class UsageHistorySectionModel;
-Q_MOC_INCLUDE("companion/Companion.h")
 Q_MOC_INCLUDE("menu/usage/UsageHistorySectionModel.h")
 
 // The chart of the panel's usage section: the chart model, metric and range of the window the
-// section shows, read from the companion. The section decides which chart is on screen; this
-// announces a new model only when it differs, so an unchanged one repaints nothing.
-class HistorySectionChartModel : public QObject {
+// section shows, read from the section's model (its `companion`, which the chart views take). The
+// section decides which chart is on screen; this announces a new model only when it differs, so an
+// unchanged one repaints nothing.
+class HistorySectionChartModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(
         UsageHistorySectionModel* section READ section WRITE setSection NOTIFY sectionChanged)
-    Q_PROPERTY(Companion* companion READ companion NOTIFY sectionChanged)
     // Empty ones without a model.
     Q_PROPERTY(UsageHistory history READ history NOTIFY historyChanged)
     Q_PROPERTY(HistoryRange range READ range NOTIFY historyChanged)
@@ -33,7 +31,6 @@ public:
 
     UsageHistorySectionModel* section() const { return section_; }
     void setSection(UsageHistorySectionModel* section);
-    Companion* companion() const;
     UsageHistory history() const;
     HistoryRange range() const;
     QString metric() const;
@@ -44,10 +41,9 @@ signals:
 
 private:
     void follow();
-    void refresh();
+    void rebuild(const CompanionWatch* companion) override;
 
     Follow<UsageHistorySectionModel> section_{this};
-    CompanionWatch watch_{this};
     std::optional<HistoryRange> range_;
     std::optional<UsageHistory> history_;
     QString metric_ = QStringLiteral("cost");

@@ -69,43 +69,38 @@ UsageHeader::Coverage coverageOf(SpendReads::Coverage coverage) {
 } // namespace
 
 UsageHistorySectionModel::UsageHistorySectionModel(QObject* parent)
-    : QObject(parent), other_(new Flag(false, this)), split_(new Flag(false, this)),
+    : CompanionViewModel(parent), other_(new Flag(false, this)), split_(new Flag(false, this)),
       reveal_(new Flag(false, this)), budgetHover_(new HoverHold(this)),
       rateHover_(new HoverHold(this)), rightRateHover_(new HoverHold(this)) {
     // The left token-rate card keeps the left side enabled while it shows; the split switch
     // folds the list.
     connect(rateHover_, &HoverHold::showingChanged, this, &UsageHistorySectionModel::refresh);
     connect(split_, &Flag::valueChanged, this, &UsageHistorySectionModel::refresh);
-    connect(&watch_, &CompanionWatch::changed, this, &UsageHistorySectionModel::refresh);
 }
 
 UsageHistorySectionModel::~UsageHistorySectionModel() = default;
 
-Companion* UsageHistorySectionModel::companion() const {
-    return watch_.companion();
-}
-
 QDateTime UsageHistorySectionModel::now() const {
-    return companion() ? watch_.currentTime() : ViewEnvironment::now();
+    return model() ? model()->currentTime() : ViewEnvironment::now();
 }
 
 Calendar UsageHistorySectionModel::calendar() const {
-    return companion() ? watch_.localCalendar() : Calendar::local();
+    return model() ? model()->localCalendar() : Calendar::local();
 }
 
 void UsageHistorySectionModel::setPanel(MenuPanelModel* panel) {
     if (panel_ == panel)
         return;
     panel_ = panel;
-    setCompanion(panel ? panel->companion() : nullptr);
+    setCompanion(panel ? panel->companionObject() : nullptr);
     emit panelChanged();
 }
 
-void UsageHistorySectionModel::setCompanion(Companion* companion) {
-    watch_.watch(companion);
+void UsageHistorySectionModel::setCompanion(QObject* companion) {
+    // A new model's first pass sets the window's metric and grouping without resetting.
     metric_.reset();
     grouping_.reset();
-    refresh();
+    CompanionViewModel::setCompanion(companion);
     emit headerChanged();
     emit rangesChanged();
     emit chartChanged();
@@ -145,9 +140,9 @@ void UsageHistorySectionModel::refresh() {
     refreshing_ = true;
     do {
         again_ = false;
-        if (!companion())
+        if (!model())
             break;
-        const CompanionWatch& c = watch_;
+        const CompanionWatch& c = *model();
         const HistoryRange range = c.selection().historyRange();
         const HistoryMetric metric = c.charts().chartMetric(range);
         const UsageGrouping grouping = c.charts().chartGrouping(range);
@@ -361,15 +356,15 @@ QVariant UsageHistorySectionModel::rangeSelection() const {
 }
 
 void UsageHistorySectionModel::chooseRange(const QString& id) {
-    if (!companion())
+    if (!model())
         return;
     for (const HistoryRange& r : items()) {
         if (r.id() != id)
             continue;
         if (r.isCustom())
-            watch_.history().openRangePicker();
+            model()->history().openRangePicker();
         else
-            watch_.history().selectRange(r);
+            model()->history().selectRange(r);
         return;
     }
 }
@@ -380,8 +375,8 @@ void UsageHistorySectionModel::toggleSplit() {
 }
 
 void UsageHistorySectionModel::retryChart() {
-    if (companion())
-        watch_.history().retryChart();
+    if (model())
+        model()->history().retryChart();
 }
 
 void UsageHistorySectionModel::spinnerShown() {

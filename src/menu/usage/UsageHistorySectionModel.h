@@ -2,7 +2,7 @@
 
 #include "charts/HoverHold.h"
 #include "charts/UsageHistoryChartModel.h"
-#include "companion/CompanionWatch.h"
+#include "companion/CompanionViewModel.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "menu/usage/BudgetCard.h"
 #include "menu/usage/BudgetCardValue.h"
@@ -23,14 +23,12 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
-class Companion;
-
 // The usage block at the top of the panel, for its QML view: the header figures of the chosen
 // window, the range pills, the chart area's state, and the small view state the header, its
 // cards and the chart share (the donut's Other toggle, the cost split switch, the chart's reveal
 // request and the three hover holds). It resets that state when the window, the chart metric or
 // the grouping change and when the section leaves the screen. Owned by its view; main thread.
-class UsageHistorySectionModel : public QObject {
+class UsageHistorySectionModel : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MenuPanelModel* panel READ panel WRITE setPanel NOTIFY panelChanged)
@@ -61,9 +59,8 @@ public:
 
     MenuPanelModel* panel() const { return panel_; }
     void setPanel(MenuPanelModel* panel);
-    // The model directly, for tests and the render tool.
-    void setCompanion(Companion* companion);
-    Companion* companion() const;
+    // The model directly (tests and the render tool hand it over without a panel).
+    void setCompanion(QObject* companion) override;
     // The model's moment and calendar (the views' clock without a model).
     QDateTime now() const;
     Calendar calendar() const;
@@ -126,12 +123,12 @@ signals:
     void chartChanged();
 
 private:
+    void rebuild(const CompanionWatch*) override { refresh(); }
     void refresh();
     UsageHeader::Inputs read(const CompanionWatch& companion) const;
     std::vector<HistoryRange> items() const;
 
     QPointer<MenuPanelModel> panel_;
-    CompanionWatch watch_{this};
     Flag* other_;
     Flag* split_;
     Flag* reveal_;
