@@ -79,7 +79,7 @@ TEST_F(CompanionHarnessActions, AManagedMenuSignInOpensTheLinkTheLoginPrints) {
     EXPECT_TRUE(model.menuSignIn().signingIn());
     // A refresh waits while the sign-in runs, and the one it asks for at its end runs.
     const int snapshots = runsOf("app", "snapshot");
-    model.refresh();
+    model.refreshLoop().refresh();
     EXPECT_FALSE(model.refreshLoop().refreshing());
     model.menuSignIn().cancelSignIn();
     ASSERT_TRUE(
