@@ -32,7 +32,8 @@ int run(const QString& message, const QString& informative, const QStringList& b
         return -1;
     SoftwareRasterizer::chooseSceneGraph();
     QQmlEngine engine;
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/App/Alert.qml")));
+    QQmlComponent component(
+        &engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Corvane/App/Alert.qml")));
     std::unique_ptr<QObject> object(
         component.createWithInitialProperties({{QStringLiteral("message"), message},
                                                {QStringLiteral("informative"), informative},

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/UpdateFramework.h"
-#include "policy/PolicySnapshot.h"
 #include "platform/Scheduler.h"
+#include "policy/PolicySnapshot.h"
 #include "telemetry/TelemetryValue.h"
 
 #include <QVariantMap>

@@ -1,9 +1,9 @@
 #include "app/LoginService.h"
 
 #include "app/LoginError.h"
-#include "policy/PolicyAccess.h"
 #include "platform/ChildProcess.h"
 #include "platform/ExecLine.h"
+#include "policy/PolicyAccess.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "policy/PolicyAccess.h"
 #include "platform/ChildProcess.h"
+#include "policy/PolicyAccess.h"
 
 #include <memory>
 #include <mutex>

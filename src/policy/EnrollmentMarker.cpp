@@ -1,8 +1,8 @@
 #include "policy/EnrollmentMarker.h"
 
-#include "policy/ManagedPolicy.h"
 #include "platform/PropertyList.h"
 #include "platform/TrustedFile.h"
+#include "policy/ManagedPolicy.h"
 
 QString EnrollmentMarker::raw(State state) {
     switch (state) {

@@ -1,7 +1,7 @@
 #include "policy/PolicyWatch.h"
 
-#include "policy/PolicyAccess.h"
 #include "platform/Blocking.h"
+#include "policy/PolicyAccess.h"
 
 #include <mutex>
 

@@ -45,9 +45,8 @@ QString SearchSetupPageModel::explanation(bool enabling,
                                           const std::optional<SearchShortcut>& shortcut) {
     if (!enabling)
         return QStringLiteral("Corvane Search finds your Vistrel sessions with these.");
-    const QString tail =
-        QStringLiteral(" a session from any agent on this computer.\n"
-                       "Add a Vistrel API key to find your Vistrel sessions too.");
+    const QString tail = QStringLiteral(" a session from any agent on this computer.\n"
+                                        "Add a Vistrel API key to find your Vistrel sessions too.");
     if (shortcut)
         return QStringLiteral("Press ") + shortcut->text() + QStringLiteral(" anywhere to find") +
                tail;

@@ -4,6 +4,7 @@
 #include "platform/SchedulerSleep.h"
 #include "sessions/MachineRestarts.h"
 #include "sessions/RestartNotice.h"
+#include "sessions/RestartRoundNote.h"
 #include "sessions/RestartSignals.h"
 #include "sessions/SessionRestarter.h"
 
@@ -16,13 +17,6 @@ using namespace std::chrono_literals;
 
 QString terminalName(const AgentSession& session) {
     return session.terminal.value_or(QStringLiteral("the terminal"));
-}
-
-QString refusalSentence(const QString& name) {
-    return QStringLiteral("Pelm Corvane isn't allowed to control ") + name +
-           QStringLiteral(", so nothing in it was quit. In Settings, open Pelm Corvane and turn "
-                          "on ") +
-           name + QStringLiteral(".");
 }
 
 } // namespace
@@ -336,31 +330,12 @@ RestartController::controllable(std::vector<AgentSession> sessions) {
 }
 
 void RestartController::showRefused(const RefusedTerminal& refusal) {
-    setRestartNote(refusalSentence(refusal.name));
+    setRestartNote(RestartRoundNote::refusal(refusal.name));
     setRefusedTerminal(refusal);
     watchRefusedTerminal();
 }
 
 // ---- Restarts ----
-
-void RestartController::enqueue(std::function<QCoro::Task<void>()> job) {
-    restartQueue_.push_back(std::move(job));
-    if (!draining_)
-        drainQueue();
-}
-
-QCoro::Task<void> RestartController::drainQueue() {
-    auto alive = alive_;
-    draining_ = true;
-    while (*alive && !restartQueue_.empty()) {
-        auto job = std::move(restartQueue_.front());
-        restartQueue_.pop_front();
-        auto running = job();
-        co_await running;
-    }
-    if (*alive)
-        draining_ = false;
-}
 
 void RestartController::markRestarting(const std::vector<AgentSession>& sessions) {
     if (restartingSessions_.empty())
@@ -391,7 +366,7 @@ void RestartController::queueRestart(const AgentSession& session, bool newWindow
     if (restartingSessions_.count(session.id()))
         return;
     markRestarting({session});
-    enqueue([this, session, newWindow] { return restartOne(session, newWindow); });
+    queue_.enqueue([this, session, newWindow] { return restartOne(session, newWindow); });
 }
 
 QCoro::Task<void> RestartController::restartOne(AgentSession session, bool newWindow) {
@@ -449,7 +424,7 @@ void RestartController::queueRestartAll(const std::vector<AgentSession>& session
     if (sessions.empty())
         return;
     markRestarting(sessions);
-    enqueue([this, sessions] { return restartEach(sessions); });
+    queue_.enqueue([this, sessions] { return restartEach(sessions); });
 }
 
 QCoro::Task<void> RestartController::restartEach(std::vector<AgentSession> sessions) {
@@ -480,34 +455,14 @@ QCoro::Task<void> RestartController::restartEach(std::vector<AgentSession> sessi
     }
     scanSessions();
 
-    QStringList lines;
-    if (!handOffs.empty())
-        lines << QStringLiteral("Restarted %1 of %2.")
-                     .arg(qsizetype(sorted.allowed.size() - handOffs.size()))
-                     .arg(qsizetype(sorted.allowed.size()));
-    std::vector<const RestartHandOff*> pasting;
-    for (const RestartHandOff& h : handOffs)
-        if (h.paste)
-            pasting.push_back(&h);
-    if (pasting.size() == 1) {
-        paste(pasting.front()->session.resumeCommand());
-        lines << pasting.front()->note + QStringLiteral(" Its resume command is copied.");
-    } else if (pasting.size() > 1) {
-        QStringList commands;
-        for (const RestartHandOff* h : pasting) {
-            commands << h->session.resumeCommand();
-            lines << h->note;
-        }
-        paste(commands.join(QLatin1Char('\n')));
-        lines << QStringLiteral("Their resume commands are copied, one per line.");
-    }
-    for (const RestartHandOff& h : handOffs)
-        if (!h.paste)
-            lines << h.note;
+    QStringList refused;
     for (const RefusedTerminal& r : sorted.refused)
-        lines << refusalSentence(r.name);
-    if (!lines.isEmpty())
-        setRestartNote(lines.join(QLatin1Char(' ')));
+        refused << r.name;
+    const RestartRoundNote told = RestartRoundNote::make(sorted.allowed.size(), handOffs, refused);
+    if (told.paste)
+        paste(*told.paste);
+    if (!told.note.isEmpty())
+        setRestartNote(told.note);
     if (!sorted.refused.empty()) {
         setRefusedTerminal(sorted.refused.front());
         watchRefusedTerminal();

@@ -8,13 +8,13 @@
 #include "sessions/DesktopApps.h"
 #include "sessions/RestartCheck.h"
 #include "sessions/RestartHandOff.h"
+#include "sessions/RestartQueue.h"
 #include "sessions/RestartSource.h"
 #include "sessions/SettingsChanges.h"
 #include "sessions/TerminalControl.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -157,9 +157,6 @@ private:
     QCoro::Task<void> restartEach(std::vector<AgentSession> sessions);
     QCoro::Task<void> restartAppTask(DesktopAppRestart app);
     QCoro::Task<void> watch(RefusedTerminal refusal, std::shared_ptr<bool> cancelled);
-    // Jobs run one at a time and only while the controller lives.
-    void enqueue(std::function<QCoro::Task<void>()> job);
-    QCoro::Task<void> drainQueue();
     QCoro::Task<void> sleep(std::chrono::milliseconds duration);
     QCoro::Task<Environment> environment();
     void setRefusedTerminal(const std::optional<RefusedTerminal>& refusal);
@@ -196,7 +193,7 @@ private:
     std::optional<QDateTime> signalsStamp_;
     int restartAllArmed_ = 0;
     std::shared_ptr<bool> refusalWatch_;
-    std::deque<std::function<QCoro::Task<void>()>> restartQueue_;
-    bool draining_ = false;
+    // Restarts run one at a time and only while the controller lives.
+    RestartQueue queue_;
     std::shared_ptr<bool> alive_;
 };

@@ -21,9 +21,16 @@ std::set<PopoverWindow*>& windows() {
 
 Qt::WindowFlags flagsFor(const SnappyPopoverCoordinator::Options& o) {
     const Qt::WindowFlags common = Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
-    // An information card is a tooltip-like window that never takes the focus.
-    if (!o.interactive)
-        return common | Qt::ToolTip | Qt::WindowDoesNotAcceptFocus;
+    // An information card is a tooltip-like window that never takes the focus. Laid over its
+    // view it takes no pointer either, so a click where it covers a neighbour reaches the
+    // neighbour; a card beside the panel keeps the pointer, which holds it open while hovered.
+    // Stays-on-top is asked for up front: the X11 backend adds it to a tooltip itself by
+    // re-creating the window, and the new window loses the pass-through.
+    if (!o.interactive) {
+        const Qt::WindowFlags card =
+            common | Qt::ToolTip | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+        return o.beside ? card : card | Qt::WindowTransparentForInput;
+    }
     return common | Qt::Tool | Qt::WindowStaysOnTopHint;
 }
 

@@ -118,10 +118,10 @@ TEST(HarnessTileCell, StatusColourBadgeAndDimmingOfEachChoice) {
     const QColor yellow = Colors::pelmYellow(), problem = Colors::problem(),
                  muted = Colors::muted();
     const Case cases[] = {
-        {"missing", agent("x", false), {"x"}, {}, {}, "Not installed", muted, Badge::none, 0.38},
-        {"chosen, new", agent("x"), {"x"}, {}, {}, "Selected", muted, Badge::none, 1},
-        {"not chosen", agent("x"), {}, {}, {}, "Not selected", muted, Badge::none, 0.5},
-        {"connected", agent("x", true, true), {"x"}, {}, {}, "Configured", muted, Badge::check, 1},
+        {"missing", agent("x", false), {"x"}, {}, {}, "Not installed", muted, Badge::None, 0.38},
+        {"chosen, new", agent("x"), {"x"}, {}, {}, "Selected", muted, Badge::None, 1},
+        {"not chosen", agent("x"), {}, {}, {}, "Not selected", muted, Badge::None, 0.5},
+        {"connected", agent("x", true, true), {"x"}, {}, {}, "Configured", muted, Badge::Check, 1},
         {"needs connectors",
          agent("x", true, true),
          {"x"},
@@ -129,7 +129,7 @@ TEST(HarnessTileCell, StatusColourBadgeAndDimmingOfEachChoice) {
          {"x"},
          "Needs update",
          yellow,
-         Badge::update,
+         Badge::Update,
          1},
         {"will disconnect",
          agent("x", true, true),
@@ -138,7 +138,7 @@ TEST(HarnessTileCell, StatusColourBadgeAndDimmingOfEachChoice) {
          {},
          "Will disconnect",
          problem,
-         Badge::none,
+         Badge::None,
          0.5},
         {"other account, chosen",
          agent("x", true, true),
@@ -147,7 +147,7 @@ TEST(HarnessTileCell, StatusColourBadgeAndDimmingOfEachChoice) {
          {},
          "Other account",
          yellow,
-         Badge::update,
+         Badge::Update,
          1},
         {"other account, not chosen",
          agent("x", true, true),
@@ -156,7 +156,7 @@ TEST(HarnessTileCell, StatusColourBadgeAndDimmingOfEachChoice) {
          {},
          "Other account",
          muted,
-         Badge::none,
+         Badge::None,
          0.5},
     };
     for (const Case& c : cases) {
@@ -191,12 +191,12 @@ TEST(HarnessTileCell, TheSetupsProgressAndResultsReplaceTheChoiceTexts) {
     gone.connected = false;
     const HarnessTileCell done = HarnessTileCell::make(connected, std::nullopt, true, f);
     EXPECT_EQ(done.status, "Configured");
-    EXPECT_EQ(done.badge, Badge::check);
+    EXPECT_EQ(done.badge, Badge::Check);
     EXPECT_EQ(HarnessTileCell::make(gone, std::nullopt, true, f).status, "Disconnected");
     const HarnessTileCell unchanged = HarnessTileCell::make(moved, std::nullopt, true, f);
     EXPECT_EQ(unchanged.status, "Didn't change");
     EXPECT_EQ(unchanged.statusColor, Colors::problem());
-    EXPECT_EQ(unchanged.badge, Badge::none);
+    EXPECT_EQ(unchanged.badge, Badge::None);
 }
 
 TEST(HarnessTileCell, TheClaudeTileSumsUpItsTwoChoices) {

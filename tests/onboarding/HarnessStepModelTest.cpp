@@ -30,9 +30,9 @@ TEST(HarnessStepModel, TheFlagsPickTheSubPageInTheirOrder) {
         Page page;
     };
     const Case cases[] = {
-        {true, true, true, true, Page::progress},   {false, true, true, true, Page::update},
-        {false, false, true, true, Page::key},      {false, false, false, true, Page::restarts},
-        {false, false, false, false, Page::agents},
+        {true, true, true, true, Page::Progress},   {false, true, true, true, Page::Update},
+        {false, false, true, true, Page::Key},      {false, false, false, true, Page::Restarts},
+        {false, false, false, false, Page::Agents},
     };
     for (const Case& c : cases) {
         State s = loaded();
@@ -113,12 +113,12 @@ TEST(HarnessStepModel, TheActionsFollowTheSetupAndTheLookup) {
 TEST(HarnessStepModel, SubtitleAndNoteTellTheLookupAndTheSetup) {
     State s;
     EXPECT_EQ(HarnessStepModel::make(s).subtitle, "Looking for coding agents on this computer.");
-    EXPECT_EQ(HarnessStepModel::make(s).rows, HarnessStepModel::Rows::waiting);
+    EXPECT_EQ(HarnessStepModel::make(s).rows, HarnessStepModel::Rows::Waiting);
     s = loaded(2);
     s.detectedCount = 0;
     EXPECT_EQ(HarnessStepModel::make(s).subtitle,
               "None found on this computer. Add them later from the status bar.");
-    EXPECT_EQ(HarnessStepModel::make(s).rows, HarnessStepModel::Rows::grid);
+    EXPECT_EQ(HarnessStepModel::make(s).rows, HarnessStepModel::Rows::Grid);
 
     // The apps are listed the way the user's language lists them.
     const QLocale before;

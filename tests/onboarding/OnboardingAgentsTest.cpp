@@ -273,7 +273,7 @@ TEST(OnboardingAgents, TheAgentPageTheProgressFeedAndTheCanvasFollowTheAgentsAnd
     QObject::connect(&page, &HarnessStepModel::changed, [&] { ++pageChanges; });
     QObject::connect(page.progressFlow(), &ProgressFlow::changed, [&] { ++feedChanges; });
     QObject::connect(&canvas, &OnboardingCanvasModel::changed, [&] { ++canvasChanges; });
-    EXPECT_EQ(page.rows(), "waiting");
+    EXPECT_EQ(page.rows(), HarnessStepModel::Rows::Waiting);
 
     struct Case {
         const char* name;
@@ -287,12 +287,12 @@ TEST(OnboardingAgents, TheAgentPageTheProgressFeedAndTheCanvasFollowTheAgentsAnd
              m.agents().show({agent("a", false), agent("b", false)});
          },
          [&] {
-             return page.rows() == "grid" &&
+             return page.rows() == HarnessStepModel::Rows::Grid &&
                     page.progressFlow()->harnesses() == m.agents().harnesses();
          },
          true, false},
         {"key question", [&] { m.agents().setAskingKey(true); },
-         [&] { return page.page() == "key"; }, false, false},
+         [&] { return page.page() == HarnessStepModel::Page::Key; }, false, false},
         {"setup running",
          [&] {
              Access::setSetup(m, {OnboardingSetup::Case::running, {}});
@@ -303,7 +303,8 @@ TEST(OnboardingAgents, TheAgentPageTheProgressFeedAndTheCanvasFollowTheAgentsAnd
          },
          true, false},
         {"progress shown", [&] { Access::setShowProgress(m, true); },
-         [&] { return page.page() == "progress" && canvas.showProgress(); }, false, true},
+         [&] { return page.page() == HarnessStepModel::Page::Progress && canvas.showProgress(); },
+         false, true},
         {"agents finished", [&] { Access::setFinished(m, {"a"}); },
          [&] { return page.progressFlow()->finished() == std::set<QString>{"a"}; }, true, false},
     };

@@ -92,21 +92,21 @@ TEST(ConnectorTileCell, EachStateShowsItsBadgeTooltipAndColour) {
         bool lit, clickable;
     };
     const Case cases[] = {
-        {connector(true), false, false, Kind::symbol, Kind::symbol,
+        {connector(true), false, false, Kind::Symbol, Kind::Symbol,
          "Connected. Click to disconnect.", true, true},
-        {connector(false), false, false, Kind::none, Kind::symbol, "Click to connect.", false,
+        {connector(false), false, false, Kind::None, Kind::Symbol, "Click to connect.", false,
          true},
-        {connector(false), false, true, Kind::spinner, Kind::spinner,
+        {connector(false), false, true, Kind::Spinner, Kind::Spinner,
          "Finish in your browser. Click to open it again.", false, true},
-        {connector(true), true, false, Kind::spinner, Kind::spinner, "Disconnecting\u2026", true,
+        {connector(true), true, false, Kind::Spinner, Kind::Spinner, "Disconnecting\u2026", true,
          false},
-        {connector(false), true, false, Kind::spinner, Kind::spinner, "Connecting\u2026", false,
+        {connector(false), true, false, Kind::Spinner, Kind::Spinner, "Connecting\u2026", false,
          false},
-        {connector(false, "admin"), false, false, Kind::symbol, Kind::symbol,
+        {connector(false, "admin"), false, false, Kind::Symbol, Kind::Symbol,
          "Ask your admin to connect it.", false, false},
-        {managed, false, false, Kind::symbol, Kind::symbol, "Provided by your company.", true,
+        {managed, false, false, Kind::Symbol, Kind::Symbol, "Provided by your company.", true,
          false},
-        {setup, false, false, Kind::symbol, Kind::symbol, "Your admin needs to set it up first.",
+        {setup, false, false, Kind::Symbol, Kind::Symbol, "Your admin needs to set it up first.",
          false, false},
     };
     for (const Case& c : cases) {
@@ -121,8 +121,8 @@ TEST(ConnectorTileCell, EachStateShowsItsBadgeTooltipAndColour) {
         EXPECT_EQ(look.opacity(false), c.lit ? 1 : 0.68);
     }
     const ConnectorTileCell connected = ConnectorTileCell::make(connector(true), false, false);
-    EXPECT_EQ(connected.away, (Badge{Kind::symbol, "checkmark", Badge::Colours::onYellow}));
-    EXPECT_EQ(connected.over, (Badge{Kind::symbol, "minus", Badge::Colours::onLine}));
+    EXPECT_EQ(connected.away, (Badge{Kind::Symbol, "checkmark", Badge::Colours::OnYellow}));
+    EXPECT_EQ(connected.over, (Badge{Kind::Symbol, "minus", Badge::Colours::OnLine}));
     EXPECT_EQ(connected.hint, "Disconnects it, here and in other Pelm products.");
     EXPECT_EQ(ConnectorTileCell::make(connector(false), false, false).hint, "Connects it.");
     EXPECT_EQ(ConnectorTileCell::make(managed, false, false).hint, "");

@@ -46,9 +46,9 @@ TEST(RestartSessionsPageModel, EachRowGetsTheControlItsStateAllows) {
     s.restarting = {restarting.id()};
     s.confirming = other.id();
     const std::pair<AgentSession, Control> cases[] = {
-        {idle, Control::restart},         {other, Control::restart},
-        {working, Control::working},      {unknown, Control::copy},
-        {unknownPlain, Control::restart}, {restarting, Control::restarting},
+        {idle, Control::Restart},         {other, Control::Restart},
+        {working, Control::Working},      {unknown, Control::Copy},
+        {unknownPlain, Control::Restart}, {restarting, Control::Restarting},
     };
     for (const auto& [x, control] : cases)
         EXPECT_EQ(RestartSessionsPageModel::row(x, s).control, control) << x.pid;
@@ -58,7 +58,7 @@ TEST(RestartSessionsPageModel, EachRowGetsTheControlItsStateAllows) {
     EXPECT_EQ(RestartSessionsPageModel::row(idle, s).tooltip, idle.restartEffect());
 
     // A lone restartable session is restarted by the page's button, not its row.
-    EXPECT_EQ(RestartSessionsPageModel::row(idle, of({idle})).control, Control::none);
+    EXPECT_EQ(RestartSessionsPageModel::row(idle, of({idle})).control, Control::None);
 }
 
 TEST(RestartSessionsPageModel, RowsNameTheAgentItsTerminalAndItsFolder) {

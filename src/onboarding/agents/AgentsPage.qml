@@ -21,7 +21,7 @@ StepLayout {
     Component.onDestruction: page.reportConnectorControls(0)
 
     Cell {
-        visible: layout.page.rows === "waiting"
+        visible: layout.page.rows === HarnessStepModel.Waiting
         width: 440
         Waiting {
             anchors.verticalCenter: parent.verticalCenter
@@ -30,7 +30,7 @@ StepLayout {
     }
     PlainText {
         objectName: "lookupError"
-        visible: layout.page.rows === "error"
+        visible: layout.page.rows === HarnessStepModel.Error
         width: 440
         horizontalAlignment: Text.AlignHCenter
         text: layout.page.error
@@ -39,7 +39,7 @@ StepLayout {
         lines: 0
     }
     HarnessGrid {
-        visible: layout.page.rows === "grid"
+        visible: layout.page.rows === HarnessStepModel.Grid
         canvas: layout.page.canvas
         // A tile's hover card leaves the setup button readable.
         keepClear: actions

@@ -10,18 +10,6 @@ namespace {
 const QString claudeCode = QStringLiteral("claude-code");
 const QString desktopID = QStringLiteral("desktop");
 
-QString badgeName(HarnessTileCell::Badge badge) {
-    switch (badge) {
-    case HarnessTileCell::Badge::update:
-        return QStringLiteral("update");
-    case HarnessTileCell::Badge::check:
-        return QStringLiteral("check");
-    case HarnessTileCell::Badge::none:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
 } // namespace
 
 HarnessGridModel::Layout HarnessGridModel::layout(int count) {
@@ -101,7 +89,7 @@ QVariantMap HarnessGridModel::tile(int index) const {
         {QStringLiteral("lineColor"),
          t.showsSummary && t.anySelected ? Colors::wash(0.88) : t.statusColor},
         {QStringLiteral("lineMedium"), t.showsSummary && t.anySelected},
-        {QStringLiteral("badge"), badgeName(t.badge)},
+        {QStringLiteral("badge"), int(t.badge)},
         {QStringLiteral("opacity"), t.opacity},
         {QStringLiteral("grey"), t.grey},
         {QStringLiteral("beta"), t.beta},

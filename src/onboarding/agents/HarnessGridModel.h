@@ -64,7 +64,7 @@ public:
     double contentWidth() const { return layout(count()).contentWidth; }
 
     // Tile i in display order for QML: id, name, iconSize, badgeSize, line (the status line's
-    // text), chevron, lineColor, lineMedium, badge ("none", "update", "check"), opacity, grey,
+    // text), chevron, lineColor, lineMedium, badge (a HarnessTileBadge), opacity, grey,
     // beta, choosable, companion, desktopID, cliChecked, desktopChecked, accessibleValue, hint,
     // hoverable, detail and desktopDetail (SetupDetail::lines()).
     Q_INVOKABLE QVariantMap tile(int index) const;

@@ -13,10 +13,10 @@ Item {
     Loader {
         objectName: "agentStepPage"
         anchors.fill: parent
-        sourceComponent: presenter.page === "progress" ? progress
-                       : presenter.page === "update" ? update
-                       : presenter.page === "key" ? key
-                       : presenter.page === "restarts" ? restarts
+        sourceComponent: presenter.page === HarnessStepModel.Progress ? progress
+                       : presenter.page === HarnessStepModel.Update ? update
+                       : presenter.page === HarnessStepModel.Key ? key
+                       : presenter.page === HarnessStepModel.Restarts ? restarts
                        : agents
     }
     Component {

@@ -29,11 +29,11 @@ QString appList(const QStringList& names) {
 HarnessStepModel::Content HarnessStepModel::make(const State& s) {
     using A = Action;
     Content c;
-    c.page = s.showProgress      ? Page::progress
-             : s.cliOutdated     ? Page::update
-             : s.askingKey       ? Page::key
-             : s.showingRestarts ? Page::restarts
-                                 : Page::agents;
+    c.page = s.showProgress      ? Page::Progress
+             : s.cliOutdated     ? Page::Update
+             : s.askingKey       ? Page::Key
+             : s.showingRestarts ? Page::Restarts
+                                 : Page::Agents;
     c.subtitle = subtitleOf(s);
 
     const bool running = s.setup.is(SetupCase::running);
@@ -50,9 +50,9 @@ HarnessStepModel::Content HarnessStepModel::make(const State& s) {
         c.note = s.setup.message;
     c.noteIsProblem = s.setup.is(SetupCase::failed);
 
-    c.rows = !s.harnessesLoaded ? Rows::waiting : s.harnessesError ? Rows::error : Rows::grid;
+    c.rows = !s.harnessesLoaded ? Rows::Waiting : s.harnessesError ? Rows::Error : Rows::Grid;
     c.connectorBlock =
-        c.rows == Rows::grid &&
+        c.rows == Rows::Grid &&
         (s.cliUpdate.is(UpdateCase::failed) || s.connectorState == ConnectorState::cliRequired ||
          s.connectorState == ConnectorState::failed || s.signInError || s.signingIn);
     if (s.connectorState == ConnectorState::cliRequired && !s.canInstall) {
@@ -155,34 +155,6 @@ const HarnessStepModel::Content& HarnessStepModel::content() const {
         cache_.emplace(revision(), m ? make(state(*m)) : Content());
     }
     return cache_->second;
-}
-
-QString HarnessStepModel::page() const {
-    switch (content().page) {
-    case Page::progress:
-        return QStringLiteral("progress");
-    case Page::update:
-        return QStringLiteral("update");
-    case Page::key:
-        return QStringLiteral("key");
-    case Page::restarts:
-        return QStringLiteral("restarts");
-    case Page::agents:
-        break;
-    }
-    return QStringLiteral("agents");
-}
-
-QString HarnessStepModel::rows() const {
-    switch (content().rows) {
-    case Rows::waiting:
-        return QStringLiteral("waiting");
-    case Rows::error:
-        return QStringLiteral("error");
-    case Rows::grid:
-        break;
-    }
-    return QStringLiteral("grid");
 }
 
 QString HarnessStepModel::error() const {

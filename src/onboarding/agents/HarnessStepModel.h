@@ -18,14 +18,12 @@
 class HarnessStepModel : public OnboardingPageModel {
     Q_OBJECT
     QML_ELEMENT
-    // "progress", "update", "key", "restarts" or "agents".
-    Q_PROPERTY(QString page READ page NOTIFY changed)
+    Q_PROPERTY(Page page READ page NOTIFY changed)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(bool noteIsProblem READ noteIsProblem NOTIFY changed)
-    // "waiting", "error" or "grid".
-    Q_PROPERTY(QString rows READ rows NOTIFY changed)
+    Q_PROPERTY(Rows rows READ rows NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool connectorBlock READ connectorBlock NOTIFY changed)
     Q_PROPERTY(QString connectorStatus READ connectorStatus NOTIFY changed)
@@ -45,8 +43,11 @@ class HarnessStepModel : public OnboardingPageModel {
     Q_PROPERTY(ProgressFlow* progressFlow READ progressFlow NOTIFY canvasChanged)
 
 public:
-    enum class Page { progress, update, key, restarts, agents };
-    enum class Rows { waiting, error, grid };
+    // Capitalised: QML reads only enum keys that begin with a capital.
+    enum class Page { Progress, Update, Key, Restarts, Agents };
+    Q_ENUM(Page)
+    enum class Rows { Waiting, Error, Grid };
+    Q_ENUM(Rows)
     enum class Action {
         none,
         signIn,
@@ -101,11 +102,11 @@ public:
     };
 
     struct Content {
-        Page page = Page::agents;
+        Page page = Page::Agents;
         QString subtitle;
         std::optional<QString> note;
         bool noteIsProblem = false;
-        Rows rows = Rows::waiting;
+        Rows rows = Rows::Waiting;
         bool connectorBlock = false;
         std::optional<QString> connectorStatus;
         std::optional<Button> firstSlot;
@@ -122,12 +123,12 @@ public:
 
     using OnboardingPageModel::OnboardingPageModel;
 
-    QString page() const;
+    Page page() const { return content().page; }
     QString title() const { return QStringLiteral("Choose your agents"); }
     QString subtitle() const { return content().subtitle; }
     QString note() const { return content().note.value_or(QString()); }
     bool noteIsProblem() const { return content().noteIsProblem; }
-    QString rows() const;
+    Rows rows() const { return content().rows; }
     QString error() const;
     bool connectorBlock() const { return content().connectorBlock; }
     QString connectorStatus() const { return content().connectorStatus.value_or(QString()); }

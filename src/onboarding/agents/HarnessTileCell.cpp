@@ -131,9 +131,9 @@ HarnessTileCell HarnessTileCell::make(const Harness& h, const std::optional<Harn
         const bool connectedLook = selected(id) && !h.connected ? false
                                    : d && selected(d->harness)  ? d->connected
                                                                 : true;
-        t.badge = changePending && !hasResult ? Badge::update
-                  : connectedLook             ? Badge::check
-                                              : Badge::none;
+        t.badge = changePending && !hasResult ? Badge::Update
+                  : connectedLook             ? Badge::Check
+                                              : Badge::None;
     }
 
     t.opacity = !h.installed ? 0.38 : t.anySelected ? 1 : 0.5;

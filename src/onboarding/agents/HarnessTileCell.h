@@ -5,11 +5,22 @@
 #include "onboarding/agents/SetupDetail.h"
 
 #include <QColor>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <map>
 #include <optional>
 #include <set>
+
+// The state badge in an agent tile's corner. Capitalised: QML reads only enum keys that begin
+// with a capital.
+namespace HarnessTileBadge {
+Q_NAMESPACE
+QML_ELEMENT
+enum class Kind { None, Update, Check };
+Q_ENUM_NS(Kind)
+} // namespace HarnessTileBadge
 
 // One agent tile of the agent grid: its name, status line, colour, state badge, dimming, the
 // Claude tile's CLI/Desktop choice, what assistive technology reads and its hover card. Pure
@@ -32,7 +43,7 @@ struct HarnessTileCell {
         static Flow of(const OnboardingModel& model);
     };
 
-    enum class Badge { none, update, check };
+    using Badge = HarnessTileBadge::Kind;
 
     Harness harness;
     std::optional<Harness> desktop;
@@ -49,7 +60,7 @@ struct HarnessTileCell {
     // The status line shows the summary with its chevron (else `status`).
     bool showsSummary = false;
     QColor statusColor;
-    Badge badge = Badge::none;
+    Badge badge = Badge::None;
     double opacity = 1;
     bool grey = false;
     bool beta = false;

@@ -57,21 +57,22 @@ Item {
                 }
                 Rectangle {
                     objectName: "tileBadge"
-                    readonly property string kind: cell.tile.badge || "none"
-                    visible: kind !== "none"
+                    readonly property var badge: cell.tile.badge
+                    readonly property int kind: !badge ? HarnessTileBadge.None : badge
+                    visible: kind !== HarnessTileBadge.None
                     width: cell.tile.badgeSize || 26
                     height: width
                     radius: width / 2
                     x: parent.width - width + 6
                     y: parent.height - height + 6
-                    color: kind === "check" ? Colors.pelmYellow : Colors.glassButtonFill
+                    color: kind === HarnessTileBadge.Check ? Colors.pelmYellow : Colors.glassButtonFill
                     border.width: 2.5
                     border.color: Colors.windowBlack
                     Symbol {
                         anchors.fill: parent
                         pointSize: cell.grid.big ? 12 : 10
-                        name: parent.kind === "check" ? "checkmark" : "arrow.up"
-                        color: parent.kind === "check" ? Colors.ink : Colors.pelmYellow
+                        name: parent.kind === HarnessTileBadge.Check ? "checkmark" : "arrow.up"
+                        color: parent.kind === HarnessTileBadge.Check ? Colors.ink : Colors.pelmYellow
                     }
                 }
             }

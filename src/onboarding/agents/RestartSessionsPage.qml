@@ -43,7 +43,7 @@ StepLayout {
                     model: page.rows
                     Column {
                         id: entry
-                        required property restartSessionsRowValue modelData
+                        required property restartSessionsRow modelData
                         required property int index
                         width: rows.width
                         Rectangle {
@@ -75,7 +75,7 @@ StepLayout {
 
     component SessionRow: Item {
         id: line
-        property restartSessionsRowValue row
+        property restartSessionsRow row
         signal pressed(string id)
         height: 56
 
@@ -138,9 +138,9 @@ StepLayout {
             id: control
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            readonly property string kind: line.row.control
-            width: kind === "none" ? 0
-                 : kind === "restart" || kind === "copy" ? action.implicitWidth + 16
+            readonly property int kind: line.row.control
+            width: kind === RestartSessionControl.None ? 0
+                 : kind === RestartSessionControl.Restart || kind === RestartSessionControl.Copy ? action.implicitWidth + 16
                  : body.implicitWidth
             height: 26
             Row {
@@ -148,23 +148,23 @@ StepLayout {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
                 spacing: Metrics.itemSpacing
-                visible: control.kind === "restarting" || control.kind === "working"
+                visible: control.kind === RestartSessionControl.Restarting || control.kind === RestartSessionControl.Working
                 ActivityIndicator {
-                    visible: control.kind === "restarting"
+                    visible: control.kind === RestartSessionControl.Restarting
                     anchors.verticalCenter: parent.verticalCenter
                     width: 12
                     height: 12
                     color: Colors.muted
                 }
                 PlainText {
-                    text: control.kind === "restarting" ? "Restarting\u2026" : "Working\u2026"
+                    text: control.kind === RestartSessionControl.Restarting ? "Restarting\u2026" : "Working\u2026"
                     font: Typeface.pelm(Metrics.labelSize)
                     color: Colors.muted
                 }
             }
             Rectangle {
                 objectName: "rowAction"
-                visible: control.kind === "restart" || control.kind === "copy"
+                visible: control.kind === RestartSessionControl.Restart || control.kind === RestartSessionControl.Copy
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: action.implicitWidth + 16
@@ -172,7 +172,7 @@ StepLayout {
                 radius: Metrics.badgeRadius
                 color: line.row.confirming ? Colors.alpha(Colors.pelmYellow, 0.14) : Colors.transparent
                 Accessible.role: Accessible.Button
-                Accessible.name: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle
+                Accessible.name: control.kind === RestartSessionControl.Copy ? "Copy resume command" : line.row.controlTitle
                 Accessible.description: line.row.tooltip
                 Accessible.onPressAction: line.pressed(line.row.id)
                 Row {
@@ -184,11 +184,11 @@ StepLayout {
                         width: 12
                         height: 12
                         pointSize: 11
-                        name: control.kind === "copy" ? "doc.on.doc" : "arrow.clockwise"
+                        name: control.kind === RestartSessionControl.Copy ? "doc.on.doc" : "arrow.clockwise"
                         color: Colors.pelmYellow
                     }
                     PlainText {
-                        text: control.kind === "copy" ? "Copy resume command" : line.row.controlTitle
+                        text: control.kind === RestartSessionControl.Copy ? "Copy resume command" : line.row.controlTitle
                         font: Typeface.pelm(Metrics.labelSize)
                         color: Colors.pelmYellow
                     }

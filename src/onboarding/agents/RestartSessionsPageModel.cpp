@@ -9,33 +9,18 @@ bool listed(const std::vector<AgentSession>& sessions, const QString& id) {
                        [&](const AgentSession& s) { return s.id() == id; });
 }
 
-QString controlName(RestartSessionsPageModel::Control control) {
-    using C = RestartSessionsPageModel::Control;
-    switch (control) {
-    case C::restarting:
-        return QStringLiteral("restarting");
-    case C::copy:
-        return QStringLiteral("copy");
-    case C::working:
-        return QStringLiteral("working");
-    case C::restart:
-        return QStringLiteral("restart");
-    case C::none:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
 } // namespace
 
 RestartSessionsPageModel::Row RestartSessionsPageModel::row(const AgentSession& session,
                                                             const State& s) {
     Row r;
     r.id = session.id();
+    r.harness = session.harness;
+    r.name = AgentSession::displayName(session.harness);
     const QString where = session.tmux       ? QStringLiteral("tmux")
                           : session.terminal ? *session.terminal
                                              : QStringLiteral("a terminal");
-    r.title = AgentSession::displayName(session.harness) + QStringLiteral(" in ") + where;
+    r.title = r.name + QStringLiteral(" in ") + where;
     if (const std::optional<QString> folder = session.shortDirectory(s.home)) {
         r.folder = QStringLiteral("Working in ") +
                    (*folder == QLatin1String("~") ? QStringLiteral("your home folder") : *folder);
@@ -43,16 +28,16 @@ RestartSessionsPageModel::Row RestartSessionsPageModel::row(const AgentSession& 
     }
     r.confirming = s.confirming == r.id;
     if (s.restarting.count(r.id)) {
-        r.control = Control::restarting;
+        r.control = Control::Restarting;
     } else if (!session.busy && session.resumesOnItsOwn()) {
-        r.control = Control::copy;
+        r.control = Control::Copy;
         r.tooltip = session.unknownStateHelp();
     } else if (session.busy == true) {
-        r.control = Control::working;
+        r.control = Control::Working;
     } else if (s.sessions.size() <= 1 && listed(s.restartable, r.id)) {
-        r.control = Control::none;
+        r.control = Control::None;
     } else {
-        r.control = Control::restart;
+        r.control = Control::Restart;
         r.tooltip = session.restartEffect();
     }
     return r;
@@ -105,28 +90,14 @@ QString RestartSessionsPageModel::note() const {
     return m ? m->restarts().notice().value_or(QString()) : QString();
 }
 
-QList<RestartSessionsRowValue> RestartSessionsPageModel::rows() const {
+QList<RestartSessionsRow> RestartSessionsPageModel::rows() const {
     const OnboardingModel* m = model();
     if (!m)
         return {};
     const State s = state(*m);
-    QList<RestartSessionsRowValue> out;
-    for (const AgentSession& session : s.sessions) {
-        const Row r = row(session, s);
-        out.append({
-            .id = r.id,
-            .harness = session.harness,
-            .name = AgentSession::displayName(session.harness),
-            .title = r.title,
-            .folder = r.folder.value_or(QString()),
-            .folderTip = r.folderTip,
-            .control = controlName(r.control),
-            .controlTitle =
-                r.confirming ? QStringLiteral("Confirm restart") : QStringLiteral("Restart"),
-            .confirming = r.confirming,
-            .tooltip = r.tooltip,
-        });
-    }
+    QList<RestartSessionsRow> out;
+    for (const AgentSession& session : s.sessions)
+        out.append(row(session, s));
     return out;
 }
 
@@ -165,8 +136,8 @@ void RestartSessionsPageModel::pressRow(const QString& id) {
     if (!m || !found)
         return;
     const Row r = row(*found, state(*m));
-    if (r.control == Control::copy)
+    if (r.control == Control::Copy)
         m->restarts().copyResumeCommand(*found);
-    else if (r.control == Control::restart)
+    else if (r.control == Control::Restart)
         m->restarts().request(*found);
 }

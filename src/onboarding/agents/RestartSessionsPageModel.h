@@ -1,7 +1,7 @@
 #pragma once
 
 #include "onboarding/OnboardingModel.h"
-#include "onboarding/agents/RestartSessionsRowValue.h"
+#include "onboarding/agents/RestartSessionsRow.h"
 #include "onboarding/window/OnboardingPageModel.h"
 #include "sessions/AgentSession.h"
 
@@ -21,7 +21,7 @@ class RestartSessionsPageModel : public OnboardingPageModel {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
-    Q_PROPERTY(QList<RestartSessionsRowValue> rows READ rows NOTIFY changed)
+    Q_PROPERTY(QList<RestartSessionsRow> rows READ rows NOTIFY changed)
     Q_PROPERTY(bool scrolls READ scrolls NOTIFY changed)
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY changed)
     Q_PROPERTY(bool primaryBusy READ primaryBusy NOTIFY changed)
@@ -44,18 +44,8 @@ public:
         QString home;
     };
 
-    enum class Control { restarting, copy, working, none, restart };
-
-    struct Row {
-        QString id;
-        QString title;
-        std::optional<QString> folder;
-        QString folderTip;
-        Control control = Control::none;
-        bool confirming = false;
-        QString tooltip;
-        bool operator==(const Row&) const = default;
-    };
+    using Row = RestartSessionsRow;
+    using Control = RestartSessionControl::Kind;
 
     struct Content {
         QString title;
@@ -79,7 +69,7 @@ public:
     QString title() const { return content().title; }
     QString subtitle() const { return content().subtitle; }
     QString note() const;
-    QList<RestartSessionsRowValue> rows() const;
+    QList<RestartSessionsRow> rows() const;
     bool scrolls() const { return int(content().rows.size()) >= scrollingCount; }
     QString primaryTitle() const { return content().primaryTitle; }
     bool primaryBusy() const { return content().primaryBusy; }

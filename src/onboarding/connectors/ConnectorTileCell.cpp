@@ -9,18 +9,18 @@ ConnectorTileCell ConnectorTileCell::make(const CatalogConnector& connector, boo
     look.tile = ConnectorCatalog::tile(connector, working, waiting);
     look.clickable = ConnectorCatalog::clickable(look.tile);
     look.releaseLabel = connector.releaseLabel();
-    const Badge check{Kind::symbol, QStringLiteral("checkmark"), Colours::onYellow};
-    const Badge lock{Kind::symbol, QStringLiteral("lock.fill"), Colours::onButtonFill};
-    const Badge spinner{Kind::spinner, {}, Colours::onButtonFill};
+    const Badge check{Kind::Symbol, QStringLiteral("checkmark"), Colours::OnYellow};
+    const Badge lock{Kind::Symbol, QStringLiteral("lock.fill"), Colours::OnButtonFill};
+    const Badge spinner{Kind::Spinner, {}, Colours::OnButtonFill};
     switch (look.tile) {
     case Tile::connected:
         look.away = check;
-        look.over = {Kind::symbol, QStringLiteral("minus"), Colours::onLine};
+        look.over = {Kind::Symbol, QStringLiteral("minus"), Colours::OnLine};
         look.tooltip = QStringLiteral("Connected. Click to disconnect.");
         look.lit = true;
         break;
     case Tile::available:
-        look.over = {Kind::symbol, QStringLiteral("plus"), Colours::onYellow};
+        look.over = {Kind::Symbol, QStringLiteral("plus"), Colours::OnYellow};
         look.tooltip = QStringLiteral("Click to connect.");
         break;
     case Tile::waiting:

@@ -33,7 +33,7 @@ StepLayout {
     onFailureHeightChanged: page.reportFailureHeight(failureHeight)
 
     Item {
-        visible: page.load === "loading"
+        visible: page.load === ConnectorsPageModel.Loading
         width: 440
         height: 336
         Accessible.role: Accessible.Indicator
@@ -48,7 +48,7 @@ StepLayout {
     PlainText {
         id: failure
         objectName: "failure"
-        visible: page.load === "failed"
+        visible: page.load === ConnectorsPageModel.Failed
         width: 440
         horizontalAlignment: Text.AlignHCenter
         text: page.failure
@@ -57,7 +57,7 @@ StepLayout {
         lines: 0
     }
     ConnectorGrid {
-        visible: page.load === "loaded"
+        visible: page.load === ConnectorsPageModel.Loaded
         page: page
         // The tiles' tips leave the notice under them readable.
         keepClear: step.noteItem

@@ -57,15 +57,15 @@ ConnectorsPageModel::Content ConnectorsPageModel::content() const {
                          m->catalog().notice(), !m->catalog().waiting().empty());
 }
 
-QString ConnectorsPageModel::load() const {
+ConnectorsPageModel::Load ConnectorsPageModel::load() const {
     const OnboardingModel* m = model();
     if (!m)
-        return QStringLiteral("loading");
+        return Load::Loading;
     if (m->catalog().load().is(CatalogCase::loaded))
-        return QStringLiteral("loaded");
+        return Load::Loaded;
     if (m->catalog().load().is(CatalogCase::failed))
-        return QStringLiteral("failed");
-    return QStringLiteral("loading");
+        return Load::Failed;
+    return Load::Loading;
 }
 
 QString ConnectorsPageModel::failure() const {
@@ -110,17 +110,9 @@ int ConnectorsPageModel::rowLength(int row) const {
 namespace {
 
 QVariantMap badge(const ConnectorTileCell::Badge& b) {
-    using Kind = ConnectorTileCell::Badge::Kind;
-    using Colours = ConnectorTileCell::Badge::Colours;
-    const QString kind = b.kind == Kind::symbol    ? QStringLiteral("symbol")
-                         : b.kind == Kind::spinner ? QStringLiteral("spinner")
-                                                   : QStringLiteral("none");
-    const QString colours = b.colours == Colours::onYellow ? QStringLiteral("onYellow")
-                            : b.colours == Colours::onLine ? QStringLiteral("onLine")
-                                                           : QStringLiteral("onButtonFill");
-    return {{QStringLiteral("kind"), kind},
+    return {{QStringLiteral("kind"), int(b.kind)},
             {QStringLiteral("symbol"), b.symbol},
-            {QStringLiteral("colours"), colours}};
+            {QStringLiteral("colours"), int(b.colours)}};
 }
 
 } // namespace

@@ -17,8 +17,7 @@ class ConnectorsPageModel : public OnboardingPageModel {
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(bool noteIsProblem READ noteIsProblem NOTIFY changed)
-    // "loading", "loaded" or "failed".
-    Q_PROPERTY(QString load READ load NOTIFY changed)
+    Q_PROPERTY(Load load READ load NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
     Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY changed)
     // Empty when there is no secondary button.
@@ -30,6 +29,10 @@ class ConnectorsPageModel : public OnboardingPageModel {
     Q_PROPERTY(int revision READ revision NOTIFY changed)
 
 public:
+    // What takes the tiles' place. Capitalised: QML reads only enum keys that begin with a capital.
+    enum class Load { Loading, Loaded, Failed };
+    Q_ENUM(Load)
+
     // What the page shows for a state of the catalog; pure.
     struct Content {
         QString subtitle;
@@ -51,7 +54,7 @@ public:
     QString subtitle() const { return content().subtitle; }
     QString note() const { return content().note.value_or(QString()); }
     bool noteIsProblem() const { return content().noteIsProblem; }
-    QString load() const;
+    Load load() const;
     QString failure() const;
     QString primaryTitle() const { return content().primaryTitle; }
     QString secondaryTitle() const { return content().secondaryTitle.value_or(QString()); }

@@ -6,32 +6,33 @@ import Corvane.Onboarding
 // inside a 2-point ring of the window's black.
 Item {
     id: disc
-    property var badge: ({ kind: "none" })
-    readonly property string kind: disc.badge ? disc.badge.kind : "none"
+    property var badge: ({ kind: ConnectorBadge.None, colours: ConnectorBadge.OnButtonFill })
+    readonly property int kind: !disc.badge ? ConnectorBadge.None : disc.badge.kind
+    readonly property int colours: !disc.badge ? ConnectorBadge.OnButtonFill : disc.badge.colours
     width: 20
     height: 20
-    visible: kind !== "none"
+    visible: kind !== ConnectorBadge.None
     scale: visible ? 1 : 0.5
     Behavior on scale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: disc.badge.colours === "onYellow" ? Colors.pelmYellow
-             : disc.badge.colours === "onLine" ? Colors.glassLineStrong : Colors.glassButtonFill
+        color: disc.colours === ConnectorBadge.OnYellow ? Colors.pelmYellow
+             : disc.colours === ConnectorBadge.OnLine ? Colors.glassLineStrong : Colors.glassButtonFill
         border.width: 2
         border.color: Colors.windowBlack
     }
     Symbol {
         anchors.fill: parent
         pointSize: 9
-        visible: disc.kind === "symbol"
+        visible: disc.kind === ConnectorBadge.Symbol
         name: disc.badge.symbol || ""
-        color: disc.badge.colours === "onYellow" ? Colors.ink
-             : disc.badge.colours === "onLine" ? Colors.text : Colors.muted
+        color: disc.colours === ConnectorBadge.OnYellow ? Colors.ink
+             : disc.colours === ConnectorBadge.OnLine ? Colors.text : Colors.muted
     }
     ActivityIndicator {
-        visible: disc.kind === "spinner"
+        visible: disc.kind === ConnectorBadge.Spinner
         anchors.centerIn: parent
         width: 10
         height: 10
