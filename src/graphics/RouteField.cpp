@@ -85,5 +85,5 @@ QSGNode* RouteField::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {
     std::vector<int> changed = picture_.draw(
         RouteUniforms::make(scene_, RouteFrame::shared().now(), scale, pixels.height()), pixels);
     return SoftwarePicture::tiled(node, *this,
-                                  {picture_.image(), RoutePicture::tile, std::move(changed)});
+                                  {picture_.image(), picture_.tile(), std::move(changed)});
 }

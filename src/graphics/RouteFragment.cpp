@@ -19,6 +19,13 @@ float glow(float d, float r) {
     return std::exp(-d * d / (r * r));
 }
 
+// A packet's light at `off` along its line: exp(-off²), which is 0 in single precision past
+// off² of 104; most pixels of a packet's box lie that far from the other packets.
+float light(float off) {
+    const float o = off * off;
+    return o > 104.0f ? 0.0f : std::exp(-o);
+}
+
 float ease(float x) {
     return x * x * (3.0f - 2.0f * x);
 }
@@ -415,13 +422,12 @@ std::array<float, 4> shade(const Frame& f, float x, float y, bool cull) {
         const float rail = 0.08f * cover(dv.d, 1.0f);
         const float mask = l.connecting ? (dv.v <= l.reveal ? 1.0f : 0.0f) : 1.0f;
         const float drawn = mask * l.fade * cover(dv.d, 1.3f) * (0.12f + 0.12f * l.on);
-        const float head = 0.8f * l.drawing * glow(distance(x, y, l.headX, l.headY), 6.0f);
+        const float head =
+            l.drawing > 0 ? 0.8f * l.drawing * glow(distance(x, y, l.headX, l.headY), 6.0f) : 0;
         float sum = 0;
-        for (int k = 0; k < l.packets; ++k) {
-            const float off = (dv.v - l.eased[std::size_t(k)]) * 14.0f;
-            sum += std::exp(-off * off);
-        }
-        const float traffic = sum * glow(dv.d, 2.4f);
+        for (int k = 0; k < l.packets; ++k)
+            sum += light((dv.v - l.eased[std::size_t(k)]) * 14.0f);
+        const float traffic = sum > 0 ? sum * glow(dv.d, 2.4f) : 0;
         addWhite(rail);
         add(yellow, drawn + head + traffic);
     }
@@ -433,20 +439,19 @@ std::array<float, 4> shade(const Frame& f, float x, float y, bool cull) {
         const float rail =
             cover(dv.d, 1.0f) * l.railWeight * (dv.v <= l.arrival ? 1.0f : 0.0f) * l.arrival;
         float sum = 0;
-        for (int j = 0; j < l.packets; ++j) {
-            const float off = (dv.v - l.eased[std::size_t(j)]) * 12.0f;
-            sum += std::exp(-off * off);
-        }
-        const float traffic = sum * glow(dv.d, 2.4f) * l.shown;
+        for (int j = 0; j < l.packets; ++j)
+            sum += light((dv.v - l.eased[std::size_t(j)]) * 12.0f);
+        const float traffic = sum > 0 ? sum * glow(dv.d, 2.4f) * l.shown : 0;
         if (l.failing) {
-            const float fail = (0.9f * l.flash * glow(distance(x, y, l.qx, l.qy), 18.0f) +
-                                0.2f * l.down * cover(dv.d, 1.2f)) *
-                               l.shown;
+            const float flash =
+                l.flash > 0 ? 0.9f * l.flash * glow(distance(x, y, l.qx, l.qy), 18.0f) : 0;
+            const float fail = (flash + 0.2f * l.down * cover(dv.d, 1.2f)) * l.shown;
             add(red, fail);
         }
         float extra = 0;
         if (l.landing) {
-            extra = 1.1f * l.drawing * glow(distance(x, y, l.headX, l.headY), 7.0f);
+            if (l.drawing > 0)
+                extra = 1.1f * l.drawing * glow(distance(x, y, l.headX, l.headY), 7.0f);
             if (l.burst >= 0.0001f && l.burst <= 0.9999f)
                 extra += (1.0f - l.burst) * 0.8f *
                          cover(std::abs(distance(x, y, l.qx, l.qy) - l.radius), 1.6f) *

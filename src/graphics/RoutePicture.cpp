@@ -3,6 +3,7 @@
 #include "graphics/RouteRaster.h"
 #include "graphics/SoftwarePicture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -24,7 +25,8 @@ std::vector<int> RoutePicture::draw(const RouteUniforms& uniforms, QSize pixels)
     const RouteFragment::Frame still = RouteFragment::still(frame);
     const bool resized = pixels != image_.size() || uniforms.scale != scale_;
     scale_ = uniforms.scale;
-    const int tiles = SoftwarePicture::tileCount(pixels, tile);
+    tile_ = 32 * std::max(1, int(std::lround(scale_)));
+    const int tiles = SoftwarePicture::tileCount(pixels, tile_);
     std::vector<int> changed;
     if (resized || !still_ || still_->agents != still.agents || still_->px != still.px) {
         base_ = RouteRaster::render(still, scale_, pixels);
@@ -50,7 +52,7 @@ std::vector<int> RoutePicture::draw(const RouteUniforms& uniforms, QSize pixels)
     drawn_ = now;
     still_ = still;
     for (int i = 0; i < tiles; ++i)
-        if (touched.intersects(SoftwarePicture::tileRect(pixels, tile, i)))
+        if (touched.intersects(SoftwarePicture::tileRect(pixels, tile_, i)))
             changed.push_back(i);
     return changed;
 }

@@ -18,8 +18,9 @@
 // only those are handed to the scene graph again.
 class RoutePicture {
 public:
-    // The side of a tile, in device pixels.
-    static constexpr int tile = 64;
+    // The side of a tile, in device pixels: 32 points, so that a packet's move hands the
+    // renderer little to paint again over it, in few enough tiles at 2x.
+    int tile() const { return tile_; }
 
     // Draws the moment; the tiles it drew into (all of them after a new size), by index.
     std::vector<int> draw(const RouteUniforms& uniforms, QSize pixels);
@@ -31,6 +32,7 @@ private:
     QRegion reach(const std::vector<RouteFragment::Box>& boxes) const;
 
     float scale_ = 1;
+    int tile_ = 32;
     std::optional<RouteFragment::Frame> still_;
     QImage base_;   // the frame without its packets
     QImage image_;  // the last frame

@@ -9,8 +9,11 @@ namespace RouteRaster {
 
 namespace {
 
+// std::lround of the value times 255, without its call: for values from 0 up, halves away from 0.
 int byte(float value) {
-    return int(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    const float scaled = std::clamp(value, 0.0f, 1.0f) * 255.0f;
+    const int whole = int(scaled);
+    return whole + (scaled - float(whole) >= 0.5f ? 1 : 0);
 }
 
 // Rows in bands of this many, so each job is worth handing to a thread.

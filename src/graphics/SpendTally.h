@@ -34,11 +34,13 @@ TallyTotals contribution(std::int64_t k);
 struct Figure {
     QString value, label;
     StrategyLoop::Ink ink = StrategyLoop::Ink::glassInk;
+    bool operator==(const Figure&) const = default;
 };
 
 struct Frame {
     Figure left, right;
     double opacity = 0;
+    bool operator==(const Frame&) const = default;
 };
 
 // One frame at `now` of a run that began at `startedAt` (+∞ before it began): adds the requests

@@ -33,6 +33,11 @@ QColor SpendTallyModel::rightColor() const {
 void SpendTallyModel::refresh() {
     const double startedAt =
         driver_ ? driver_->startedAt() : std::numeric_limits<double>::infinity();
-    frame_ = SpendTally::advance(driver_ ? driver_->tally() : idle_, startedAt, scene_, now_);
+    const SpendTally::Frame frame =
+        SpendTally::advance(driver_ ? driver_->tally() : idle_, startedAt, scene_, now_);
+    // Most frames change no figure: their bindings are left alone.
+    if (frame == frame_)
+        return;
+    frame_ = frame;
     emit frameChanged();
 }

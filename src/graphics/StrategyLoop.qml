@@ -107,13 +107,14 @@ Item {
         Border {
             radius: Metrics.buttonRadius
             border.color: Colors.pelmYellow
-            opacity: 0.08 + 0.3 * chip.c.heat
+            opacity: 0.08 + 0.3 * model.chipHeat
         }
     }
 
     component Card: Item {
         id: card
         property var c
+        property real heat
         x: c.x - c.width / 2
         y: c.y - c.height / 2 - c.lift
         width: c.width
@@ -203,12 +204,12 @@ Item {
         Border {
             radius: Metrics.pillRadius
             border.color: Colors.pelmYellow
-            opacity: Math.min(1, card.c.heatOpacity)
+            opacity: Math.min(1, card.heat)
         }
     }
 
-    Card { c: model.upper }
-    Card { c: model.lower }
+    Card { c: model.upper; heat: model.upperHeat }
+    Card { c: model.lower; heat: model.lowerHeat }
 
     Item {
         readonly property var a: model.alternative

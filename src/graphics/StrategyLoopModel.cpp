@@ -62,44 +62,54 @@ void StrategyLoopModel::setNow(double now) {
     emit nowChanged();
 }
 
+namespace {
+
+// Sets `to` and says whether it changed.
+template <typename T> bool change(T& to, const T& value) {
+    if (to == value)
+        return false;
+    to = value;
+    return true;
+}
+
+} // namespace
+
 void StrategyLoopModel::refresh() {
     const StrategyLoop::Frame f = StrategyLoop::frame(scene_, focus_, layout_, now_);
     const auto& c = f.chip;
-    chip_ = {c.center.x(),    c.center.y(),    c.width,      c.height,        c.heat,
-             c.words.name,    c.words.summary, c.rolling,    c.previous.name, c.previous.summary,
-             c.previousScale, c.previousShift, c.wordsScale, c.wordsShift};
+    const LoopChip chip{c.center.x(),       c.center.y(),    c.width,         c.height,
+                        c.words.name,       c.words.summary, c.rolling,       c.previous.name,
+                        c.previous.summary, c.previousScale, c.previousShift, c.wordsScale,
+                        c.wordsShift};
+    LoopCard cards[2];
     for (int k = 0; k < 2; ++k) {
         const auto& d = f.cards[k];
-        cards_[k] = {d.center.x(),
-                     d.center.y(),
-                     d.size.width(),
-                     d.size.height(),
-                     d.model,
-                     d.detail,
-                     d.showDetail,
-                     d.right,
-                     colour(d.rightInk),
-                     d.modelOpacity,
-                     d.detailOpacity,
-                     d.canShrink,
-                     d.picked,
-                     d.heatOpacity,
-                     colour(d.line),
-                     d.contentOpacity,
-                     d.opacity,
-                     d.scale,
-                     d.lift};
-        cards_[k].rightColor.setAlphaF(float(d.rightOpacity));
+        cards[k] = {
+            d.center.x(),    d.center.y(), d.size.width(), d.size.height(),    d.model,
+            d.detail,        d.showDetail, d.right,        colour(d.rightInk), d.modelOpacity,
+            d.detailOpacity, d.canShrink,  d.picked,       colour(d.line),     d.contentOpacity,
+            d.opacity,       d.scale,      d.lift};
+        cards[k].rightColor.setAlphaF(float(d.rightOpacity));
     }
     const auto& a = f.alternative;
-    alternative_ = {a.shown,
-                    a.center.x(),
-                    a.center.y(),
-                    a.size.width(),
-                    a.size.height(),
-                    a.opacity,
-                    a.scale,
-                    Routing::benchmarkAlternative,
-                    Routing::benchmarkAlternativeReading};
-    emit frameChanged();
+    const LoopAlternative alternative{a.shown,
+                                      a.center.x(),
+                                      a.center.y(),
+                                      a.size.width(),
+                                      a.size.height(),
+                                      a.opacity,
+                                      a.scale,
+                                      Routing::benchmarkAlternative,
+                                      Routing::benchmarkAlternativeReading};
+    const bool heat = change(heat_, {c.heat, f.cards[0].heatOpacity, f.cards[1].heatOpacity});
+    if (change(chip_, chip))
+        emit chipChanged();
+    if (change(cards_[0], cards[0]))
+        emit upperChanged();
+    if (change(cards_[1], cards[1]))
+        emit lowerChanged();
+    if (change(alternative_, alternative))
+        emit alternativeChanged();
+    if (heat)
+        emit heatChanged();
 }

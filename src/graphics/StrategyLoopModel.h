@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QVariant>
 #include <QtQmlIntegration/qqmlintegration.h>
+#include <array>
 
 // The chip of one frame of the strategy loop, for QML.
 struct LoopChip {
@@ -16,7 +17,6 @@ struct LoopChip {
     Q_PROPERTY(double y MEMBER y)
     Q_PROPERTY(double width MEMBER width)
     Q_PROPERTY(double height MEMBER height)
-    Q_PROPERTY(double heat MEMBER heat)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QString summary MEMBER summary)
     Q_PROPERTY(bool rolling MEMBER rolling)
@@ -28,11 +28,12 @@ struct LoopChip {
     Q_PROPERTY(double wordsShift MEMBER wordsShift)
 
 public:
-    double x = 0, y = 0, width = 0, height = 0, heat = 0;
+    double x = 0, y = 0, width = 0, height = 0;
     QString name, summary;
     bool rolling = false;
     QString previousName, previousSummary;
     double previousScale = 1, previousShift = 0, wordsScale = 1, wordsShift = 0;
+    bool operator==(const LoopChip&) const = default;
 };
 
 // A destination card of one frame, for QML; its colours are the palette's.
@@ -52,7 +53,6 @@ struct LoopCard {
     Q_PROPERTY(double detailOpacity MEMBER detailOpacity)
     Q_PROPERTY(bool canShrink MEMBER canShrink)
     Q_PROPERTY(bool picked MEMBER picked)
-    Q_PROPERTY(double heatOpacity MEMBER heatOpacity)
     Q_PROPERTY(QColor lineColor MEMBER lineColor)
     Q_PROPERTY(double contentOpacity MEMBER contentOpacity)
     Q_PROPERTY(double opacity MEMBER opacity)
@@ -67,9 +67,9 @@ public:
     QColor rightColor;
     double modelOpacity = 0, detailOpacity = 0;
     bool canShrink = false, picked = false;
-    double heatOpacity = 0;
     QColor lineColor;
     double contentOpacity = 1, opacity = 1, scale = 1, lift = 0;
+    bool operator==(const LoopCard&) const = default;
 };
 
 struct LoopAlternative {
@@ -89,10 +89,13 @@ public:
     bool shown = false;
     double x = 0, y = 0, width = 0, height = 0, opacity = 0, scale = 1;
     QString model, reading;
+    bool operator==(const LoopAlternative&) const = default;
 };
 
 // The strategy loop's view model: the frame of StrategyLoop::frame at `now` over the scene, with
-// an optional focus and the layout of its chip and cards (the onboarding one by default).
+// an optional focus and the layout of its chip and cards (the onboarding one by default). Each
+// part tells QML only when it changed, and the borders' glow, which changes on nearly every
+// frame, apart: a frame then re-evaluates and repaints only what moved.
 class StrategyLoopModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -104,10 +107,14 @@ class StrategyLoopModel : public QObject {
     Q_PROPERTY(QRectF destinationRect READ destinationRect WRITE setDestinationRect NOTIFY
                    destinationRectChanged)
     Q_PROPERTY(double now READ now WRITE setNow NOTIFY nowChanged)
-    Q_PROPERTY(LoopChip chip READ chip NOTIFY frameChanged)
-    Q_PROPERTY(LoopCard upper READ upper NOTIFY frameChanged)
-    Q_PROPERTY(LoopCard lower READ lower NOTIFY frameChanged)
-    Q_PROPERTY(LoopAlternative alternative READ alternative NOTIFY frameChanged)
+    Q_PROPERTY(LoopChip chip READ chip NOTIFY chipChanged)
+    Q_PROPERTY(LoopCard upper READ upper NOTIFY upperChanged)
+    Q_PROPERTY(LoopCard lower READ lower NOTIFY lowerChanged)
+    Q_PROPERTY(LoopAlternative alternative READ alternative NOTIFY alternativeChanged)
+    // The opacity of the chip's yellow border, and of each card's.
+    Q_PROPERTY(double chipHeat READ chipHeat NOTIFY heatChanged)
+    Q_PROPERTY(double upperHeat READ upperHeat NOTIFY heatChanged)
+    Q_PROPERTY(double lowerHeat READ lowerHeat NOTIFY heatChanged)
 
 public:
     explicit StrategyLoopModel(QObject* parent = nullptr);
@@ -128,6 +135,9 @@ public:
     LoopCard upper() const { return cards_[0]; }
     LoopCard lower() const { return cards_[1]; }
     LoopAlternative alternative() const { return alternative_; }
+    double chipHeat() const { return heat_[0]; }
+    double upperHeat() const { return heat_[1]; }
+    double lowerHeat() const { return heat_[2]; }
 
     static QColor colour(StrategyLoop::Ink ink);
 
@@ -137,7 +147,11 @@ signals:
     void strategyRectChanged();
     void destinationRectChanged();
     void nowChanged();
-    void frameChanged();
+    void chipChanged();
+    void upperChanged();
+    void lowerChanged();
+    void alternativeChanged();
+    void heatChanged();
 
 private:
     void refresh();
@@ -149,4 +163,5 @@ private:
     LoopChip chip_;
     LoopCard cards_[2];
     LoopAlternative alternative_;
+    std::array<double, 3> heat_{};
 };

@@ -15,10 +15,26 @@ void ActivityIndicator::setColor(const QColor& color) {
     update();
 }
 
+namespace {
+
+int leadingSpoke() {
+    const double t = ViewEnvironment::referenceSeconds();
+    return int(std::floor((t - std::floor(t)) * 12));
+}
+
+} // namespace
+
+bool ActivityIndicator::looksNew() {
+    const int lead = leadingSpoke();
+    if (lead == lead_)
+        return false;
+    lead_ = lead;
+    return true;
+}
+
 void ActivityIndicator::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
-    const double t = ViewEnvironment::referenceSeconds();
-    const int lead = int(std::floor((t - std::floor(t)) * 12));
+    const int lead = leadingSpoke();
     const double r = std::min(width(), height()) / 2;
     painter->translate(width() / 2, height() / 2);
     for (int i = 0; i < 12; ++i) {

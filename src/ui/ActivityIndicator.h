@@ -7,7 +7,7 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 
 // The small busy spinner of a row's end: twelve fading spokes turning once a second by the views'
-// clock, redrawn every animation frame while shown.
+// clock, redrawn when the leading spoke moves on (twelve times a second) while shown.
 class ActivityIndicator : public TickingItem {
     Q_OBJECT
     QML_ELEMENT
@@ -20,9 +20,13 @@ public:
     void setColor(const QColor& color);
     void paint(QPainter* painter) override;
 
+protected:
+    bool looksNew() override;
+
 signals:
     void colorChanged();
 
 private:
     QColor color_ = Colors::text();
+    int lead_ = -1; // the leading spoke at the latest tick
 };

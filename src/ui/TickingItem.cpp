@@ -22,7 +22,10 @@ void TickingItem::follow(bool on) {
     FrameTicker& ticker = FrameTicker::every(interval_);
     ticker_.set(on ? &ticker : nullptr);
     if (on) {
-        ticker_.on(&FrameTicker::tick, [this] { update(); });
+        ticker_.on(&FrameTicker::tick, [this] {
+            if (looksNew())
+                update();
+        });
         ticker.listen();
     } else {
         ticker.leave();

@@ -22,6 +22,9 @@ public:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
+    // Whether a tick finds the look changed; a look that changes less often than the ticker
+    // beats is painted only then.
+    virtual bool looksNew() { return true; }
 
 private:
     void follow(bool on);

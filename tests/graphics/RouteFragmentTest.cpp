@@ -190,11 +190,10 @@ TEST_F(RouteFragmentTest, APictureDrawnFrameAfterFrameIsEveryFrameTheWholePictur
             const std::vector<int> changed = picture.draw(u, pixels);
             const QImage& now = picture.image();
             for (int i = 0;
-                 !last.isNull() && i < SoftwarePicture::tileCount(pixels, RoutePicture::tile);
-                 ++i) {
+                 !last.isNull() && i < SoftwarePicture::tileCount(pixels, picture.tile()); ++i) {
                 if (std::find(changed.begin(), changed.end(), i) == changed.end()) {
                     ASSERT_TRUE(
-                        same(now, last, SoftwarePicture::tileRect(pixels, RoutePicture::tile, i)))
+                        same(now, last, SoftwarePicture::tileRect(pixels, picture.tile(), i)))
                         << "tile " << i << " changed unnamed at t " << t;
                 }
             }
