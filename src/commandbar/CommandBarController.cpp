@@ -418,8 +418,8 @@ CommandBarKeys::State CommandBarController::keyState() const {
     s.inSend = m.sendMode()->draft().has_value();
     if (s.inSend)
         s.phase = m.sendMode()->draft()->phase.kind;
-    s.deep = m.mode() == CommandBarModel::Mode::deep;
-    s.quick = m.mode() == CommandBarModel::Mode::quick;
+    s.deep = m.mode() == CommandBarModel::Mode::Deep;
+    s.quick = m.mode() == CommandBarModel::Mode::Quick;
     s.previewShown = m.preview().has_value();
     s.deepWorking = m.deep()->working();
     s.canSend = m.canSend();

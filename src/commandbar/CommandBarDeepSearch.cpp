@@ -42,10 +42,10 @@ void CommandBarDeepSearch::prepare() {
 }
 
 void CommandBarDeepSearch::enter() {
-    if (!available_ || bar_.mode() != CommandBarMode::quick)
+    if (!available_ || bar_.mode() != CommandBarMode::Quick)
         return;
     bar_.hidePreview();
-    bar_.setMode(CommandBarMode::deep);
+    bar_.setMode(CommandBarMode::Deep);
     UserDefaults::standard().setBool(usedDeepSearchKey, true);
     bar_.record(QStringLiteral("deep_search_entered"));
     if (bar_.query().trimmed().isEmpty()) {
@@ -61,7 +61,7 @@ void CommandBarDeepSearch::enter() {
 
 void CommandBarDeepSearch::ask() {
     const QString question = bar_.query().trimmed();
-    if (bar_.mode() != CommandBarMode::deep || question.isEmpty())
+    if (bar_.mode() != CommandBarMode::Deep || question.isEmpty())
         return;
     stop();
     bar_.record(QStringLiteral("deep_search_submitted"));
@@ -216,10 +216,10 @@ void CommandBarDeepSearch::stop() {
 
 void CommandBarDeepSearch::leave() {
     stop();
-    if (bar_.mode() != CommandBarMode::deep)
+    if (bar_.mode() != CommandBarMode::Deep)
         return;
     bar_.hidePreview();
-    bar_.setMode(CommandBarMode::quick);
+    bar_.setMode(CommandBarMode::Quick);
     bar_.show(bar_.quickRows(), false);
     bar_.search(true);
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Corvane.CommandBar
 import Corvane.UI
 
 // The bar's one-line text input. What the person types goes to the model's query at once; what
@@ -7,7 +8,7 @@ import Corvane.UI
 // Input methods (compose and dead keys included) work as in any text input.
 TextInput {
     id: field
-    required property var bar
+    required property CommandBarModel bar
     property bool showsCaret: true
     property real size: 18
     property int focused: -1
@@ -34,7 +35,8 @@ TextInput {
         if (bar.focusToken === focused)
             return
         focused = bar.focusToken
-        Qt.callLater(function() {
+        // This qmllint takes Qt.callLater for a QJSValue property.
+        Qt.callLater(function() { // qmllint disable type
             field.forceActiveFocus()
             field.cursorPosition = field.text.length
         })

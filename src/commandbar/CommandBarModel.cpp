@@ -165,9 +165,9 @@ void CommandBarModel::search(bool keepSelection) {
     if (!keepSelection)
         hidePreview();
     // In send mode the query names a person, or is the note.
-    if (mode_ == Mode::send)
+    if (mode_ == Mode::Send)
         sendMode_->findPeople();
-    if (mode_ == Mode::quick)
+    if (mode_ == Mode::Quick)
         quick_->search(query_, running_, receiving_->offers(), keepSelection);
     else
         quick_->supersede();
@@ -227,7 +227,7 @@ void CommandBarModel::showPreview() {
         return;
     const int generation = ++previewGeneration_;
     buildPreview(QPointer<CommandBarModel>(this), generation, *row,
-                 mode_ == Mode::quick ? query_ : QString());
+                 mode_ == Mode::Quick ? query_ : QString());
 }
 
 QCoro::Task<void> CommandBarModel::buildPreview(QPointer<CommandBarModel> self, int generation,
@@ -251,7 +251,7 @@ bool CommandBarModel::togglePreview() {
         closePreview();
         return true;
     }
-    if (mode_ == Mode::send || !canPreview_)
+    if (mode_ == Mode::Send || !canPreview_)
         return false;
     const auto row = selected();
     if (!row || row->isOffer())
@@ -345,16 +345,16 @@ void CommandBarModel::openFolder() {
 // ---- Derived ----
 
 bool CommandBarModel::canSend() const {
-    return mode_ == Mode::deep && !query_.trimmed().isEmpty();
+    return mode_ == Mode::Deep && !query_.trimmed().isEmpty();
 }
 
 bool CommandBarModel::canSendSelected() const {
-    if (mode_ == Mode::send)
+    if (mode_ == Mode::Send)
         return false;
     const auto row = selected();
     if (!row || row->isOffer() || !row->session.canSend())
         return false;
-    return mode_ != Mode::deep || (query_.isEmpty() && !deep_->working());
+    return mode_ != Mode::Deep || (query_.isEmpty() && !deep_->working());
 }
 
 // ---- Showing and hiding ----
@@ -363,7 +363,7 @@ void CommandBarModel::open() {
     hidePreview();
     sendMode_->leave();
     const bool resumed =
-        mode_ == Mode::deep &&
+        mode_ == Mode::Deep &&
         closedAt_.msecsTo(now()) < std::chrono::milliseconds(deepResumeWindow).count();
     if (!resumed) {
         deep_->leave();

@@ -42,7 +42,7 @@ class CommandBarModel : public QObject, private CommandBarSurface {
     QML_ELEMENT
     QML_UNCREATABLE("made by the controller")
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(int mode READ modeIndex NOTIFY modeChanged)
+    Q_PROPERTY(CommandBarModes::Mode mode READ mode NOTIFY modeChanged)
     Q_PROPERTY(QString selection READ selectionID WRITE select NOTIFY selectionChanged)
     Q_PROPERTY(int total READ total NOTIFY totalChanged)
     Q_PROPERTY(int progressDone READ progressDone NOTIFY progressChanged)
@@ -73,7 +73,6 @@ public:
     const QString& query() const override { return query_; }
     void setQuery(const QString& text) override;
     Mode mode() const override { return mode_; }
-    int modeIndex() const { return int(mode_); }
     const std::vector<CommandBarRow>& rows() const { return rows_; }
     const std::optional<QString>& selection() const override { return selection_; }
     QString selectionID() const { return selection_.value_or(QString()); }
@@ -190,7 +189,7 @@ private:
     std::shared_ptr<CommandBarJobs> jobs_;
 
     QString query_;
-    Mode mode_ = Mode::quick;
+    Mode mode_ = Mode::Quick;
     std::vector<CommandBarRow> rows_;
     std::optional<QString> selection_;
     SessionIndex::Progress progress_;

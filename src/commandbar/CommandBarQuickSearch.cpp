@@ -44,7 +44,7 @@ QCoro::Task<void> CommandBarQuickSearch::run(QPointer<CommandBarQuickSearch> sel
     self->rows_ = rows;
     emit self->rowsChanged();
     CommandBarSurface& bar = self->bar_;
-    if (bar.mode() != CommandBarMode::quick)
+    if (bar.mode() != CommandBarMode::Quick)
         co_return;
     bar.show(std::move(rows), keepSelection);
     if (!SessionIndex::terms(query).isEmpty() && !self->recordedUse_) {

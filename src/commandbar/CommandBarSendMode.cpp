@@ -49,7 +49,7 @@ bool CommandBarSendMode::sending() const {
 
 void CommandBarSendMode::enter() {
     const auto row = bar_.selected();
-    if (!row || bar_.mode() == Mode::send || row->isOffer())
+    if (!row || bar_.mode() == Mode::Send || row->isOffer())
         return;
     if (!bar_.canSendSelected()) {
         if (!row->session.canSend())
@@ -70,7 +70,7 @@ void CommandBarSendMode::enter() {
     draft.highlighted = keptHighlight(draft.people, std::nullopt);
     draft_ = draft;
     emit draftChanged();
-    bar_.setMode(Mode::send);
+    bar_.setMode(Mode::Send);
     bar_.setQuery(QString());
 }
 
@@ -278,7 +278,7 @@ void CommandBarSendMode::openInSlack() {
 }
 
 void CommandBarSendMode::leave() {
-    if (bar_.mode() != Mode::send)
+    if (bar_.mode() != Mode::Send)
         return;
     ++peopleGeneration_;
     ++hovers_;
@@ -287,7 +287,7 @@ void CommandBarSendMode::leave() {
     emit draftChanged();
     bar_.setMode(origin_);
     bar_.setQuery(searchBefore_);
-    if (bar_.mode() == Mode::quick)
+    if (bar_.mode() == Mode::Quick)
         bar_.search(true);
 }
 
@@ -309,7 +309,7 @@ void CommandBarSendMode::hoverChat(bool over, std::chrono::milliseconds after) {
     }
     QPointer<CommandBarSendMode> self(this);
     services_.scheduler->after(after, [self, hover] {
-        if (self && self->hovers_ == hover && self->bar_.mode() == Mode::send)
+        if (self && self->hovers_ == hover && self->bar_.mode() == Mode::Send)
             self->setDetailsShown(true);
     });
 }

@@ -60,7 +60,7 @@ private:
     const CommandBarServices& services_;
     std::optional<SendDraft> draft_;
     bool detailsShown_ = false;
-    CommandBarMode origin_ = CommandBarMode::quick;
+    CommandBarMode origin_ = CommandBarMode::Quick;
     QString searchBefore_;
     int peopleGeneration_ = 0;
     int hovers_ = 0;

@@ -42,7 +42,7 @@ State State::of(const CommandBarModel& m) {
 
 QString prompt(const State& s) {
     if (!s.send) {
-        if (s.mode != Mode::deep)
+        if (s.mode != Mode::Deep)
             return QStringLiteral("Search sessions\u2026");
         return s.threadEmpty ? QStringLiteral("Ask about your sessions\u2026")
                              : QStringLiteral("Ask a follow-up\u2026");
@@ -60,30 +60,30 @@ QString prompt(const State& s) {
 }
 
 double fieldSize(const State& s) {
-    return s.mode == Mode::quick ? 18 : 15;
+    return s.mode == Mode::Quick ? 18 : 15;
 }
 
 Mark leadingMark(const State& s) {
     if (s.send && s.send->slackLink)
         return Mark::Slack;
-    if (s.mode == Mode::send)
+    if (s.mode == Mode::Send)
         return Mark::Send;
-    if (s.mode == Mode::deep)
+    if (s.mode == Mode::Deep)
         return Mark::Deep;
     return Mark::Search;
 }
 
 bool sendPrefix(const State& s) {
-    return s.mode == Mode::send && s.send && !s.send->slackLink;
+    return s.mode == Mode::Send && s.send && !s.send->slackLink;
 }
 
 std::optional<Hint> trailingHint(const State& s) {
-    if (s.mode == Mode::send) {
+    if (s.mode == Mode::Send) {
         if (s.send && s.send->phase.kind == Kind::sending)
             return std::nullopt;
         return Hint{QStringLiteral("esc"), QStringLiteral("Back")};
     }
-    if (s.mode == Mode::deep)
+    if (s.mode == Mode::Deep)
         return Hint{QStringLiteral("esc"),
                     s.deepWorking ? QStringLiteral("Stop") : QStringLiteral("Back")};
     if (s.deepSearchAvailable)
@@ -152,9 +152,9 @@ std::vector<Hint> footer(const State& s) {
 QString countText(const State& s) {
     if (s.progress.indexing && s.progress.total > 8)
         return QStringLiteral("Indexing %1 of %2").arg(s.progress.done).arg(s.progress.total);
-    if (s.mode == Mode::send)
+    if (s.mode == Mode::Send)
         return QStringLiteral("Slack");
-    if (s.mode == Mode::deep)
+    if (s.mode == Mode::Deep)
         return QStringLiteral("Deep Search");
     if (s.hasTerms)
         return QStringLiteral("%1 of %2").arg(s.rows).arg(s.total);
@@ -193,7 +193,7 @@ std::optional<QString> heading(const std::vector<CommandBarRow>& rows, size_t at
 }
 
 double conversationHeight(bool hasDraft, CommandBarModel::Mode sendOrigin, double threadHeight) {
-    if (hasDraft && sendOrigin != Mode::deep)
+    if (hasDraft && sendOrigin != Mode::Deep)
         return Metrics::commandBarListStageHeight();
     const double natural = threadHeight + Metrics::commandBarFrameHeight();
     return std::clamp(natural, Metrics::commandBarListStageHeight(),

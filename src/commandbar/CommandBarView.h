@@ -23,7 +23,7 @@ Q_ENUM_NS(Mark)
 
 // The model's state as the view reads it.
 struct State {
-    CommandBarModel::Mode mode = CommandBarModel::Mode::quick;
+    CommandBarModel::Mode mode = CommandBarModel::Mode::Quick;
     std::optional<SendDraft> send;
     bool threadEmpty = true;
     bool deepWorking = false;

@@ -9,8 +9,8 @@ Item {
     id: root
     required property CommandBarViewModel view
     readonly property CommandBarModel bar: view.bar
-    readonly property bool conversation: view.stage === 2
-    readonly property bool folded: view.stage === 1
+    readonly property bool conversation: view.stage === CommandBarViewModel.Conversation
+    readonly property bool folded: view.stage === CommandBarViewModel.Folded
 
     // The session preview, opening with a slight scale from its top edge.
     component PreviewSlot: Loader {
@@ -189,7 +189,7 @@ Item {
                 PreviewSlot {
                     objectName: "threadPreview"
                     anchors.fill: parent
-                    shown: root.bar.mode === 1 && root.view.previewShown
+                    shown: root.bar.mode === CommandBarModes.Deep && root.view.previewShown
                 }
                 SendChatPane {
                     objectName: "sendPane"
@@ -513,7 +513,7 @@ Item {
                     PreviewSlot {
                         objectName: "listPreview"
                         anchors.fill: parent
-                        shown: root.bar.mode !== 1 && root.view.previewShown
+                        shown: root.bar.mode !== CommandBarModes.Deep && root.view.previewShown
                     }
                 }
             }

@@ -150,15 +150,15 @@ void CommandBarViewModel::resumeRow(const QString& id) {
 // ---- Stages ----
 
 void CommandBarViewModel::change(CommandBarModel::Mode mode) {
-    const Stage target = mode == CommandBarModel::Mode::quick ? Stage::list : Stage::conversation;
-    if (mode != CommandBarModel::Mode::quick)
+    const Stage target = mode == CommandBarModel::Mode::Quick ? Stage::List : Stage::Conversation;
+    if (mode != CommandBarModel::Mode::Quick)
         draft_ = model_.sendMode()->draft();
     step_.cancel();
     if (reduceMotion() || stage_ == target) {
         setStage(target, true);
         return;
     }
-    setStage(Stage::folded, false);
+    setStage(Stage::Folded, false);
     QPointer<CommandBarViewModel> self(this);
     step_ = ViewEnvironment::current().scheduler->after(secondStep, [self, mode, target] {
         if (self && self->model_.mode() == mode)
@@ -167,9 +167,9 @@ void CommandBarViewModel::change(CommandBarModel::Mode mode) {
 }
 
 void CommandBarViewModel::setStage(Stage stage, bool unfolding) {
-    if (stage == Stage::list)
+    if (stage == Stage::List)
         draft_.reset();
-    leaving_ = stage == Stage::folded && (stage_ == Stage::conversation || leaving_);
+    leaving_ = stage == Stage::Folded && (stage_ == Stage::Conversation || leaving_);
     stage_ = stage;
     unfolding_ = unfolding;
     emit stageChanged();
@@ -202,11 +202,11 @@ double CommandBarViewModel::conversationHeight() const {
 
 double CommandBarViewModel::barHeight() const {
     switch (stage_) {
-    case Stage::list:
+    case Stage::List:
         return Metrics::commandBarListStageHeight();
-    case Stage::folded:
+    case Stage::Folded:
         return Metrics::commandBarInputHeight();
-    case Stage::conversation:
+    case Stage::Conversation:
         return conversationHeight();
     }
     return Metrics::commandBarListStageHeight();

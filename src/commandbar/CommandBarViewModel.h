@@ -23,7 +23,7 @@ class CommandBarViewModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the controller")
     Q_PROPERTY(CommandBarModel* bar READ bar CONSTANT)
-    Q_PROPERTY(int stage READ stageIndex NOTIFY stageChanged)
+    Q_PROPERTY(Stage stage READ stage NOTIFY stageChanged)
     Q_PROPERTY(double barHeight READ barHeight NOTIFY stageChanged)
     Q_PROPERTY(QEasingCurve stageEasing READ stageEasing NOTIFY stageChanged)
     Q_PROPERTY(int stageDuration READ stageDuration NOTIFY stageChanged)
@@ -52,14 +52,14 @@ class CommandBarViewModel : public QObject {
     Q_PROPERTY(SendPrefixValue sendPrefix READ sendPrefix NOTIFY changed)
 
 public:
-    enum class Stage { list, folded, conversation };
+    enum class Stage { List, Folded, Conversation };
+    Q_ENUM(Stage)
 
     CommandBarViewModel(CommandBarModel& model, QObject* parent = nullptr);
     ~CommandBarViewModel() override;
 
     CommandBarModel* bar() const { return &model_; }
     Stage stage() const { return stage_; }
-    int stageIndex() const { return int(stage_); }
     double barHeight() const;
     QEasingCurve stageEasing() const;
     int stageDuration() const;
@@ -69,7 +69,7 @@ public:
     double conversationHeight() const;
     // The thread area takes the card's height beyond the input row and footer: in the
     // conversation and while the card folds away from it.
-    bool threadShown() const { return stage_ == Stage::conversation || leaving_; }
+    bool threadShown() const { return stage_ == Stage::Conversation || leaving_; }
 
     bool reduceMotion() const;
     QString prompt() const { return CommandBarView::prompt(state_); }
@@ -120,7 +120,7 @@ private:
     const std::optional<SendDraft>& drawnDraft() const;
 
     CommandBarModel& model_;
-    Stage stage_ = Stage::list;
+    Stage stage_ = Stage::List;
     bool unfolding_ = false; // the step to the target runs, not the fold
     bool leaving_ = false;   // folded on the way out of the conversation
     std::optional<SendDraft> draft_;

@@ -77,7 +77,7 @@ struct DeepBar {
 
     void ask(const QString& question) {
         model->setQuery(question);
-        if (model->mode() == CommandBarModel::Mode::quick)
+        if (model->mode() == CommandBarModel::Mode::Quick)
             model->deep()->enter();
         else
             model->deep()->ask();
@@ -222,7 +222,7 @@ TEST(CommandBarDeepSearch, NothingHappensOutsideQuickSearchOrWithoutDeepSearchOr
     DeepBar unavailable(false);
     unavailable.model->setQuery("question");
     unavailable.model->deep()->enter();
-    EXPECT_EQ(unavailable.model->mode(), CommandBarModel::Mode::quick);
+    EXPECT_EQ(unavailable.model->mode(), CommandBarModel::Mode::Quick);
     unavailable.model->deep()->ask();
     EXPECT_TRUE(unavailable.engine->searches.empty());
     EXPECT_FALSE(unavailable.model->canSend());

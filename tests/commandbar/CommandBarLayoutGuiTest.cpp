@@ -128,7 +128,7 @@ struct LayoutBar {
     }
     // What the bar's model holds for what the bar draws: outside send mode, no send prefix.
     std::vector<TextLayoutCheck::Expected> expected() {
-        if (model().mode() == CommandBarModel::Mode::send)
+        if (model().mode() == CommandBarModel::Mode::Send)
             return {};
         return {{"sendPrefix", QString()}};
     }

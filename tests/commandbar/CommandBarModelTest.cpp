@@ -461,13 +461,13 @@ TEST(CommandBarModel, ReopeningKeepsADeepSearchConversationForLessThan1800Second
     for (const auto& [seconds, kept] : {std::pair{1799, true}, std::pair{1800, false}}) {
         bar.model->setQuery("what broke");
         bar.model->deep()->enter();
-        ASSERT_EQ(bar.model->mode(), CommandBarModel::Mode::deep);
+        ASSERT_EQ(bar.model->mode(), CommandBarModel::Mode::Deep);
         bar.model->setQuery("and then"); // a follow-up being typed
         bar.model->closed();
         bar.time.advance(std::chrono::seconds(seconds));
         bar.recorded.clear();
         bar.open();
-        EXPECT_EQ(bar.model->mode() == CommandBarModel::Mode::deep, kept) << seconds;
+        EXPECT_EQ(bar.model->mode() == CommandBarModel::Mode::Deep, kept) << seconds;
         EXPECT_EQ(bar.model->query().isEmpty(), !kept) << seconds;
         const auto opened = std::find_if(bar.recorded.begin(), bar.recorded.end(),
                                          [](const auto& r) { return r.first == "opened"; });

@@ -64,7 +64,7 @@ TEST(CommandBarSendPaneX11, ThePanePicksARecipientAndSends) {
     ASSERT_TRUE(waitUntil([&] { return model.rows().size() == 1 && model.selected(); }, 30s));
 
     ASSERT_TRUE(bar.press(">"));
-    ASSERT_EQ(model.mode(), CommandBarModel::Mode::send);
+    ASSERT_EQ(model.mode(), CommandBarModel::Mode::Send);
     bar.type("bo");
     const auto listsBo = [&] {
         return model.sendMode()->draft() && !model.sendMode()->draft()->looking &&

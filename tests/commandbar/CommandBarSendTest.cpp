@@ -127,7 +127,7 @@ TEST(CommandBarSend, EnteringSendModeNeedsASendableSessionAndSlack) {
     ASSERT_TRUE(waitUntil([&] { return s.model->selection() == "pi:p1"; }));
     s.model->sendMode()->enter();
     EXPECT_EQ(s.model->notice(), "Pi chats can't be sent yet.");
-    EXPECT_EQ(s.model->mode(), CommandBarModel::Mode::quick);
+    EXPECT_EQ(s.model->mode(), CommandBarModel::Mode::Quick);
 
     s.model->setQuery("login");
     ASSERT_TRUE(waitUntil([&] { return s.model->selection() == "claude-code:s1"; }));
@@ -139,7 +139,7 @@ TEST(CommandBarSend, EnteringSendModeNeedsASendableSessionAndSlack) {
     s.setUp = true;
     SharedChats::setPeople({ann, ops});
     s.model->sendMode()->enter();
-    EXPECT_EQ(s.model->mode(), CommandBarModel::Mode::send);
+    EXPECT_EQ(s.model->mode(), CommandBarModel::Mode::Send);
     EXPECT_EQ(s.prepared, 1);
     EXPECT_EQ(s.model->query(), "");
     EXPECT_EQ(s.draft().phase.kind, Kind::choosing);

@@ -114,7 +114,7 @@ TEST(CommandBarShareRoundTrip, AChatGoesToAnotherHomeAndOneComesBack) {
 
     // Dana finds Bo in the workspace, writes a note and sends.
     model.sendMode()->enter();
-    ASSERT_EQ(model.mode(), CommandBarModel::Mode::send);
+    ASSERT_EQ(model.mode(), CommandBarModel::Mode::Send);
     model.setQuery("bo");
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -69,7 +69,7 @@ struct Bar {
     }
     // A question in Deep Search answered with cards of the first two sessions.
     void converse(const QString& question = "which session") {
-        if (model().mode() != CommandBarModel::Mode::deep) {
+        if (model().mode() != CommandBarModel::Mode::Deep) {
             model().deep()->enter();
             time.advance(190ms);
         }
@@ -133,29 +133,29 @@ TEST(CommandBarViewGui, AModeChangeFoldsTheCardFirstAndOpensItAFifthOfASecondLat
     QObject::connect(&bar.view(), &CommandBarViewModel::stageChanged,
                      [&] { stages.push_back(bar.view().stage()); });
     bar.model().deep()->enter();
-    EXPECT_EQ(bar.view().stage(), Stage::folded);
+    EXPECT_EQ(bar.view().stage(), Stage::Folded);
     EXPECT_EQ(bar.view().barHeight(), 58);
     bar.time.advance(189ms);
-    EXPECT_EQ(bar.view().stage(), Stage::folded);
+    EXPECT_EQ(bar.view().stage(), Stage::Folded);
     bar.time.advance(1ms);
-    EXPECT_EQ(bar.view().stage(), Stage::conversation);
+    EXPECT_EQ(bar.view().stage(), Stage::Conversation);
     EXPECT_EQ(bar.view().barHeight(), 452); // an empty thread: the least height
 
     // Back and forth within the fold: the list, never the conversation.
     bar.model().deep()->leave();
     bar.time.advance(190ms);
-    ASSERT_EQ(bar.view().stage(), Stage::list);
+    ASSERT_EQ(bar.view().stage(), Stage::List);
     stages.clear();
     bar.model().deep()->enter();
     bar.time.advance(100ms);
     bar.model().deep()->leave();
     bar.time.advance(400ms);
-    EXPECT_EQ(stages, (std::vector<Stage>{Stage::folded, Stage::folded, Stage::list}));
+    EXPECT_EQ(stages, (std::vector<Stage>{Stage::Folded, Stage::Folded, Stage::List}));
 
     // Less motion: straight to the target.
     bar.reduce = true;
     bar.model().deep()->enter();
-    EXPECT_EQ(bar.view().stage(), Stage::conversation);
+    EXPECT_EQ(bar.view().stage(), Stage::Conversation);
     EXPECT_EQ(bar.view().stageDuration(), 0);
 }
 
@@ -271,7 +271,7 @@ TEST(CommandBarViewGui, SendModeNamesTheChatAndRecipientAndTheBadgeShowsItsCardW
         if (row.session.title.startsWith("Why"))
             bar.model().select(row.id());
     bar.model().sendMode()->enter();
-    ASSERT_EQ(bar.model().mode(), CommandBarModel::Mode::send);
+    ASSERT_EQ(bar.model().mode(), CommandBarModel::Mode::Send);
     bar.time.advance(190ms);
     QQuickItem* prefix = bar.item("sendPrefix");
     QQuickItem* badge = bar.item("chatBadge");
@@ -341,7 +341,7 @@ TEST(CommandBarViewGui, SendingFromAConversationDrawsThePaneInThePlaceOfTheThrea
     bar.converse("and before that");
     ASSERT_TRUE(waitUntil([&] { return bar.drawnNamed("sessionCard").size() == 4; }));
     bar.model().sendMode()->enter();
-    ASSERT_EQ(bar.model().mode(), CommandBarModel::Mode::send);
+    ASSERT_EQ(bar.model().mode(), CommandBarModel::Mode::Send);
     ASSERT_TRUE(waitUntil([&] {
         return bar.drawnNamed("personRow").size() == 2 && bar.item("sendPane")->opacity() == 1 &&
                bar.item("card")->height() == bar.view().conversationHeight();
@@ -528,7 +528,7 @@ TEST(CommandBarViewGui, LeavingSendModeNeverDrawsAMixedBar) {
                                               .arg(t, 3, 10, QChar('0')));
             EXPECT_FALSE(Bar::drawn(prefix)) << t << " ms";
             EXPECT_TRUE(Bar::drawn(bar.item("prompt"))) << t << " ms";
-            if (bar.view().stage() == Stage::folded) {
+            if (bar.view().stage() == Stage::Folded) {
                 EXPECT_FALSE(Bar::drawn(bar.item("listArea"))) << t << " ms";
             }
         }

@@ -61,36 +61,36 @@ TEST(CommandBarView, PlaceholderLeadingMarkSendPrefixAndTrailingHint) {
         {"quick", with([](State& s) { s.deepSearchAvailable = true; }), "Search sessions\u2026",
          Mark::Search, "\u21e5 Deep Search", false},
         {"quick without deep search", State{}, "Search sessions\u2026", Mark::Search, "", false},
-        {"deep, empty thread", with([](State& s) { s.mode = Mode::deep; }),
+        {"deep, empty thread", with([](State& s) { s.mode = Mode::Deep; }),
          "Ask about your sessions\u2026", Mark::Deep, "esc Back", false},
         {"deep, follow-up", with([](State& s) {
-             s.mode = Mode::deep;
+             s.mode = Mode::Deep;
              s.threadEmpty = false;
              s.deepWorking = true;
          }),
          "Ask a follow-up\u2026", Mark::Deep, "esc Stop", false},
         {"choosing", with([](State& s) {
-             s.mode = Mode::send;
+             s.mode = Mode::Send;
              s.send = draft(Phase::choosing());
          }),
          "@person or #channel", Mark::Send, "esc Back", true},
         {"writing", with([](State& s) {
-             s.mode = Mode::send;
+             s.mode = Mode::Send;
              s.send = draft(Phase::writing());
          }),
          "Add a note\u2026", Mark::Send, "esc Back", true},
         {"sending", with([](State& s) {
-             s.mode = Mode::send;
+             s.mode = Mode::Send;
              s.send = draft(Phase::sending("Packing the chat"));
          }),
          "", Mark::Send, "", true},
         {"sent with a link", with([](State& s) {
-             s.mode = Mode::send;
+             s.mode = Mode::Send;
              s.send = draft(Phase::sent(), 0, true);
          }),
          "Press enter to go to Slack chat", Mark::Slack, "esc Back", false},
         {"sent without one", with([](State& s) {
-             s.mode = Mode::send;
+             s.mode = Mode::Send;
              s.send = draft(Phase::sent());
          }),
          "", Mark::Send, "esc Back", true},
@@ -103,7 +103,7 @@ TEST(CommandBarView, PlaceholderLeadingMarkSendPrefixAndTrailingHint) {
         EXPECT_EQ(sendPrefix(c.state), c.prefix) << c.name;
     }
     EXPECT_EQ(fieldSize(State{}), 18);
-    EXPECT_EQ(fieldSize(with([](State& s) { s.mode = Mode::deep; })), 15);
+    EXPECT_EQ(fieldSize(with([](State& s) { s.mode = Mode::Deep; })), 15);
 }
 
 TEST(CommandBarView, FooterTakesTheFirstSituationThatApplies) {
@@ -211,12 +211,12 @@ TEST(CommandBarView, CountTextAndEmptyStates) {
          "0 sessions",
          {"Reading your sessions\u2026", "3 of 8"}},
         {"send mode",
-         with([](State& s) { s.mode = Mode::send; }),
+         with([](State& s) { s.mode = Mode::Send; }),
          "Slack",
          {"No sessions yet",
           "Sessions from Claude Code, Codex, OpenCode, Pi and Vistrel appear here."}},
         {"deep search",
-         with([](State& s) { s.mode = Mode::deep; }),
+         with([](State& s) { s.mode = Mode::Deep; }),
          "Deep Search",
          {"No sessions yet",
           "Sessions from Claude Code, Codex, OpenCode, Pi and Vistrel appear here."}},
@@ -263,10 +263,10 @@ TEST(CommandBarView, HeadingsNameEachGroupOnce) {
 }
 
 TEST(CommandBarView, ConversationHeightFollowsTheThreadWithinTheBarsLimits) {
-    EXPECT_EQ(conversationHeight(true, Mode::quick, 900), 452);
-    EXPECT_EQ(conversationHeight(true, Mode::deep, 400), 498);
-    EXPECT_EQ(conversationHeight(false, Mode::deep, 0), 452);
-    EXPECT_EQ(conversationHeight(false, Mode::deep, 900), 640);
+    EXPECT_EQ(conversationHeight(true, Mode::Quick, 900), 452);
+    EXPECT_EQ(conversationHeight(true, Mode::Deep, 400), 498);
+    EXPECT_EQ(conversationHeight(false, Mode::Deep, 0), 452);
+    EXPECT_EQ(conversationHeight(false, Mode::Deep, 900), 640);
 }
 
 TEST(CommandBarView, FactsAndTheOpeningLine) {
