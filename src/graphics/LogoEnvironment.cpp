@@ -185,7 +185,8 @@ std::vector<float> sharpOf(const Grid& g) {
                     sum += LogoEnvironment::roomRadiance(LogoEnvironment::directionFor(
                         (float(x) + (float(i) + 0.5f) / 4) / float(g.sharpWidth),
                         (float(y) + (float(j) + 0.5f) / 4) / float(g.sharpHeight)));
-            float* texel = &sharp[(std::size_t(y) * std::size_t(g.sharpWidth) + std::size_t(x)) * 4];
+            float* texel =
+                &sharp[(std::size_t(y) * std::size_t(g.sharpWidth) + std::size_t(x)) * 4];
             texel[0] = sum.x() / 16, texel[1] = sum.y() / 16, texel[2] = sum.z() / 16, texel[3] = 1;
         }
     });

@@ -3,9 +3,9 @@
 #include "cli/CreatedKey.h"
 #include "cli/KeyList.h"
 #include "cli/LiquidGlass.h"
-#include "usage/SpendRow.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
+#include "usage/SpendRow.h"
 
 #include <QBuffer>
 #include <QDebug>

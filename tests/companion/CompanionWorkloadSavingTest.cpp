@@ -179,7 +179,8 @@ TEST_F(CompanionWorkloadSavingTest, SavingANewWorkloadPutsItToUse) {
         EXPECT_TRUE(c.workloads().savingWorkload()); // still set while the callback runs
         ++saved;
     });
-    c.workloadReads().saveWorkload("codex", draft, std::nullopt, [&] { ++saved; }); // one save at a time
+    c.workloadReads().saveWorkload("codex", draft, std::nullopt,
+                                   [&] { ++saved; }); // one save at a time
     ASSERT_TRUE(idle(c));
     EXPECT_EQ(saved, 1);
     EXPECT_TRUE(c.workloads().workloadDetails().count("wl_my_flow"));

@@ -96,7 +96,8 @@ TEST_F(DeepSearchPromptTest, ProgressLinesNameWhatTheEngineLooksAt) {
                   c.line);
     }
     EXPECT_EQ(consulted, (QStringList{"GitHub", "Jira Cloud"}));
-    EXPECT_EQ(DeepSearchPrompt::footnote(consulted), "Searched this computer + GitHub + Jira Cloud");
+    EXPECT_EQ(DeepSearchPrompt::footnote(consulted),
+              "Searched this computer + GitHub + Jira Cloud");
     EXPECT_EQ(DeepSearchPrompt::connectorName("google_drive"), "Google Drive");
     EXPECT_EQ(DeepSearchPrompt::connectorName("notion_mcp"), "Notion");
     EXPECT_EQ(DeepSearchPrompt::connectorName("__x--y"), "X Y");

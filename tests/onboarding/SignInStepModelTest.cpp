@@ -184,7 +184,9 @@ TEST(SignInStepModel, AMissingCLISaysHowToGetItAndRetryShowsItIsAtWork) {
         {"installing again", installingAgain, needs, get, false, true, true},
     };
     // Paths are kept whole on their lines by word joiners after their slashes.
-    const auto read = [](QString text) { return text.remove(QChar(0x2060)); };
+    const auto read = [](QString text) {
+        return text.remove(QChar(0x2060));
+    };
     for (const Row& row : rows) {
         const SignInStepModel::Content c = SignInStepModel::make(row.state);
         EXPECT_TRUE(c.failed) << row.name;

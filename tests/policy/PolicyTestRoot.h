@@ -1,7 +1,7 @@
 #pragma once
 
-#include "policy/PolicyFiles.h"
 #include "platform/PropertyList.h"
+#include "policy/PolicyFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -145,8 +145,7 @@ TEST_F(SearchSetupModelTest, AKeyOfTheWrongFormIsNotSentAndKeepsTheWindowOpen) {
     auto model = make(false);
     model->edit(current, "not a key");
     model->submit();
-    EXPECT_EQ(model->row(current)->problem,
-              "That isn\u2019t a Vistrel key. They start with vsk_.");
+    EXPECT_EQ(model->row(current)->problem, "That isn\u2019t a Vistrel key. They start with vsk_.");
     EXPECT_FALSE(model->checking());
     EXPECT_TRUE(fake.calls.isEmpty());
     EXPECT_TRUE(hooks.isEmpty());

@@ -1,4 +1,5 @@
 #include "share/SlackMessages.h"
+
 #include "share/SlackShare.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,8 @@ TEST(SlackMessages, FileNamesAreShortSlugsOfTheTitle) {
          "one-two-three-four-five-six-seven-eight"},
     };
     for (const auto& [title, name] : cases)
-        EXPECT_EQ(SlackMessages::fileName(QString::fromUtf8(title)), QString::fromUtf8(name)) << title;
+        EXPECT_EQ(SlackMessages::fileName(QString::fromUtf8(title)), QString::fromUtf8(name))
+            << title;
     EXPECT_EQ(SlackMessages::fileName(QString(100, 'a')), QString(60, 'a'));
 }
 
@@ -109,7 +111,8 @@ TEST(SlackMessages, TheShareMessageForAPersonAndForAChannel) {
     EXPECT_EQ(facts(*child(channel, 0)), (QStringList{"*Agent*\nClaude Code", "*Length*\n1 turn"}));
     EXPECT_EQ(child(channel, 3)->find("elements")->toArray()[0].find("text")->toQString(),
               "Opens with Corvane on your computer. Its images were left out to fit.");
-    EXPECT_EQ(SlackMessages::summary(bare, true), "Someone shared a Corvane chat: Fix the login page");
+    EXPECT_EQ(SlackMessages::summary(bare, true),
+              "Someone shared a Corvane chat: Fix the login page");
 }
 
 TEST(SlackMessages, LongTextsAreCutAtTheirLimits) {

@@ -1,10 +1,10 @@
-#include "share/SlackMessages.h"
 #include "share/SlackShare.h"
 
 #include "LoopbackUpload.h"
 #include "ShareTestKit.h"
 #include "deepsearch/bridge/ScriptedBridgeSetup.h"
 #include "share/SessionShare.h"
+#include "share/SlackMessages.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"

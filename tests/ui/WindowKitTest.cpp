@@ -1,6 +1,6 @@
+#include "support/QtPrinters.h"
 #include "ui/PelmFont.h"
 #include "ui/ReturnGlyph.h"
-#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@ namespace {
 TEST(PelmFont, WeightsPickTheirCut) {
     using Cut = PelmFont::Cut;
     const std::pair<QFont::Weight, Cut> cases[] = {
-        {QFont::Thin, Cut::light},      {QFont::Light, Cut::light},
-        {QFont::Normal, Cut::regular},  {QFont::Medium, Cut::regular},
+        {QFont::Thin, Cut::light},       {QFont::Light, Cut::light},
+        {QFont::Normal, Cut::regular},   {QFont::Medium, Cut::regular},
         {QFont::DemiBold, Cut::regular}, {QFont::Bold, Cut::bold},
         {QFont::Black, Cut::bold},
     };
@@ -24,7 +24,9 @@ TEST(ReturnGlyph, TheArrowInItsBox) {
     // The stem from the top down to the rounded corner, the base to the left end, and the
     // arrowhead 3 points up and down from it.
     ASSERT_EQ(path.elementCount(), 9);
-    const auto at = [&](int i) { return QPointF(path.elementAt(i)); };
+    const auto at = [&](int i) {
+        return QPointF(path.elementAt(i));
+    };
     EXPECT_NEAR(at(0).x(), 10.56, 1e-9);
     EXPECT_NEAR(at(0).y(), 1.2, 1e-9);
     EXPECT_NEAR(at(1).y(), 4.2, 1e-9);
