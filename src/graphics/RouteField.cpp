@@ -76,14 +76,11 @@ QSGNode* RouteField::updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) {
     if (drawsWithOpenGL(window()))
         return QQuickFramebufferObject::updatePaintNode(node, data);
     // Any other renderer: the same picture computed on the CPU, drawn again only where it moves.
-    const double scale = window()->effectiveDevicePixelRatio();
-    const QSize pixels = (size() * scale).toSize();
-    if (pixels.isEmpty()) {
-        delete node;
-        return nullptr;
-    }
-    std::vector<int> changed = picture_.draw(
-        RouteUniforms::make(scene_, RouteFrame::shared().now(), scale, pixels.height()), pixels);
-    return SoftwarePicture::tiled(node, *this,
-                                  {picture_.image(), picture_.tile(), std::move(changed)});
+    return SoftwarePicture::tiled(node, *this, [this](QSize pixels) {
+        const double scale = window()->effectiveDevicePixelRatio();
+        std::vector<int> changed = picture_.draw(
+            RouteUniforms::make(scene_, RouteFrame::shared().now(), scale, pixels.height()),
+            pixels);
+        return SoftwarePicture::Tiles{picture_.image(), picture_.tile(), std::move(changed)};
+    });
 }

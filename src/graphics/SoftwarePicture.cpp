@@ -6,9 +6,18 @@
 
 namespace SoftwarePicture {
 
+namespace {
+
+// The item's size in device pixels.
+QSize pixelsOf(const QQuickItem& item) {
+    return (item.size() * item.window()->effectiveDevicePixelRatio()).toSize();
+}
+
+} // namespace
+
 QSGNode* node(QSGNode* old, QQuickItem& item, const std::function<QImage(QSize pixels)>& draw) {
     QQuickWindow* window = item.window();
-    const QSize pixels = (item.size() * window->effectiveDevicePixelRatio()).toSize();
+    const QSize pixels = pixelsOf(item);
     const QImage picture = pixels.isEmpty() ? QImage() : draw(pixels);
     if (picture.isNull()) {
         delete old;
@@ -33,7 +42,13 @@ QRect tileRect(QSize pixels, int tile, int index) {
            QRect(QPoint(0, 0), pixels);
 }
 
-QSGNode* tiled(QSGNode* old, QQuickItem& item, const Tiles& tiles) {
+QSGNode* tiled(QSGNode* old, QQuickItem& item, const std::function<Tiles(QSize pixels)>& draw) {
+    const QSize pixels = pixelsOf(item);
+    if (pixels.isEmpty()) {
+        delete old;
+        return nullptr;
+    }
+    const Tiles tiles = draw(pixels);
     QQuickWindow* window = item.window();
     const QImage& image = tiles.image;
     const int count = tileCount(image.size(), tiles.tile);

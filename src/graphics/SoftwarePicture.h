@@ -21,7 +21,9 @@ struct Tiles {
     int tile;
     std::vector<int> changed;
 };
-QSGNode* tiled(QSGNode* old, QQuickItem& item, const Tiles& tiles);
+// The tiles that `draw` fills at the item's size in device pixels, or no node while that size
+// is empty.
+QSGNode* tiled(QSGNode* old, QQuickItem& item, const std::function<Tiles(QSize pixels)>& draw);
 int tileCount(QSize pixels, int tile);
 QRect tileRect(QSize pixels, int tile, int index);
 
