@@ -2,7 +2,6 @@
 
 #include "index/FullTextRank.h"
 #include "index/FullTextTokens.h"
-#include "index/SqliteVarint.h"
 #include "platform/SqlStatement.h"
 
 #include <QByteArray>
@@ -154,31 +153,6 @@ std::optional<std::array<std::uint64_t, columnCount>> countsOf(QByteArrayView re
     }
     if (!r.ok)
         return std::nullopt;
-    return out;
-}
-
-// The exact table's rows and tokens, every column together, as FTS5 keeps them for bm25.
-struct Totals {
-    std::int64_t rows = 0;
-    std::int64_t tokens = 0;
-};
-std::optional<Totals> totalsOf(SqlDatabase& db) {
-    SqlStatement q(db, SqlStatement::kept, "SELECT block FROM sessions_fts_data WHERE id = 1");
-    Totals out;
-    if (!q.step())
-        return q.failed() ? std::nullopt : std::optional(out);
-    const QByteArrayView record = q.view(0);
-    const auto* at = reinterpret_cast<const unsigned char*>(record.data());
-    const auto* end = at + record.size();
-    if (at == end)
-        return out;
-    std::uint64_t value = 0;
-    at = SqliteVarint::read(at, end, value);
-    out.rows = static_cast<std::int64_t>(value);
-    for (int c = 0; c < columnCount && at < end; ++c) {
-        at = SqliteVarint::read(at, end, value);
-        out.tokens += static_cast<std::int64_t>(value);
-    }
     return out;
 }
 
@@ -351,7 +325,7 @@ std::optional<Spread> spreadOf(SqlDatabase& db, char letter) {
 std::optional<Records> recordsOf(SqlDatabase& db) {
     if (!complete(db))
         return std::nullopt;
-    const auto totals = totalsOf(db);
+    const auto totals = FullTextRank::totalsOf(db, "sessions_fts");
     if (!totals)
         return std::nullopt;
     Records out;
@@ -424,7 +398,7 @@ best(SqlDatabase& db, FullTextRank& rank, const Spread& spread,
     if (!spread.byRow || columnWeights.size() < columnCount || spread.rows <= 0 ||
         2 * spread.having < spread.rows)
         return std::nullopt;
-    const auto totals = totalsOf(db);
+    const auto totals = FullTextRank::totalsOf(db, "sessions_fts");
     if (!totals || totals->rows != spread.rows)
         return std::nullopt;
     // As bm25 works them out on the statement's first row.
