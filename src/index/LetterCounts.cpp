@@ -306,6 +306,15 @@ char letterOf(char32_t c) {
     return 0;
 }
 
+double frequencyOf(const RowCounts& counts, const std::vector<double>& columnWeights) {
+    // FTS5 adds a column's weight for each of its matches, whole numbers all, so exactly in any
+    // order.
+    double f = 0;
+    for (std::size_t c = 0; c < counts.size(); ++c)
+        f += columnWeights[c] * static_cast<double>(counts[c]);
+    return f;
+}
+
 const RowCounts* Spread::of(std::int64_t row) const {
     static const RowCounts none{};
     if (!byRow)
@@ -409,11 +418,7 @@ best(SqlDatabase& db, FullTextRank& rank, const Spread& spread,
     const std::vector<RowCounts>& byRow = *spread.byRow;
     for (std::size_t row = 0; row < byRow.size(); ++row) {
         const RowCounts& counts = byRow[row];
-        // FTS5 adds a column's weight for each of its matches, whole numbers all, so exactly.
-        double frequency = 0;
-        for (int c = 0; c < columnCount; ++c)
-            frequency += columnWeights[static_cast<std::size_t>(c)] *
-                         static_cast<double>(counts[static_cast<std::size_t>(c)]);
+        const double frequency = frequencyOf(counts, columnWeights);
         if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t n) { return n == 0; }))
             continue;
         const int length = rank.lengthOf(static_cast<std::int64_t>(row));
