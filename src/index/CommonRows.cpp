@@ -70,11 +70,13 @@ std::optional<Counts> countsOf(SqlDatabase& db, const char* table, const QString
     return out;
 }
 
-// bm25 adds a column's weight for each match, whole numbers all, so exactly in any order.
-double frequencyOf(const LetterCounts::RowCounts& counts, const std::vector<double>& weights) {
+using LetterCounts::frequencyOf;
+
+// A phrase's weighted frequency from its places (column << 32 | offset), as bm25 adds them.
+double weighedOf(const std::vector<std::int64_t>& places, const std::vector<double>& weights) {
     double f = 0;
-    for (std::size_t c = 0; c < counts.size(); ++c)
-        f += weights[c] * static_cast<double>(counts[c]);
+    for (const std::int64_t place : places)
+        f += weights[static_cast<std::size_t>(place >> 32)];
     return f;
 }
 
@@ -289,9 +291,7 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
         std::vector<std::int64_t> places;
         if (auto f = found.find(row); f != found.end())
             places = std::move(f->second);
-        double weighed = 0;
-        for (const std::int64_t place : places)
-            weighed += ask.columnWeights[static_cast<std::size_t>(place >> 32)];
+        const double weighed = weighedOf(places, ask.columnWeights);
         int length = rank.lengthOf(row);
         if (weighed == frequencyOf(*letter.of(row), ask.columnWeights)) {
             if (!FullTextPlaces::unpack(
@@ -314,12 +314,8 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
             length = matched->length;
         }
         std::vector<double> frequencies;
-        for (const auto& list : lists) {
-            double f = 0;
-            for (const std::int64_t place : list)
-                f += ask.columnWeights[static_cast<std::size_t>(place >> 32)];
-            frequencies.push_back(f);
-        }
+        for (const auto& list : lists)
+            frequencies.push_back(weighedOf(list, ask.columnWeights));
         best.offer(-1.0 * scoreOf(frequencies, scoring, length), row);
     }
     return best.rows();

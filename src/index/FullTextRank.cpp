@@ -103,24 +103,6 @@ void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* contex
     sqlite3_result_double(context, -1.0 * score);
 }
 
-// The table's rows and tokens, from the totals FTS5 keeps.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> totalsOf(SqlDatabase& db,
-                                                                const char* table) {
-    SqlStatement q(db, QString("SELECT block FROM %1_data WHERE id = 1").arg(table));
-    if (!q.step())
-        return std::nullopt;
-    const QByteArrayView record = q.view(0);
-    const auto* at = reinterpret_cast<const unsigned char*>(record.data());
-    const auto* end = at + record.size();
-    std::uint64_t rows = 0, tokens = 0, value = 0;
-    at = SqliteVarint::read(at, end, rows);
-    while (at < end) {
-        at = SqliteVarint::read(at, end, value);
-        tokens += value;
-    }
-    return std::pair(rows, tokens);
-}
-
 } // namespace
 
 void FullTextRank::install(SqlDatabase& db, const char* lengths) {
@@ -199,19 +181,40 @@ double FullTextRank::idfOf(std::int64_t rows, std::int64_t hits) {
     return idf <= 0.0 ? floorWeight : idf;
 }
 
+std::optional<FullTextRank::Totals> FullTextRank::totalsOf(SqlDatabase& db, const char* table) {
+    SqlStatement q(
+        db, SqlStatement::kept,
+        QString("SELECT block FROM %1_data WHERE id = 1").arg(table).toUtf8().constData());
+    Totals out;
+    if (!q.step())
+        return q.failed() ? std::nullopt : std::optional(out);
+    const QByteArrayView record = q.view(0);
+    const auto* at = reinterpret_cast<const unsigned char*>(record.data());
+    const auto* end = at + record.size();
+    std::uint64_t value = 0;
+    if (at < end) {
+        at = SqliteVarint::read(at, end, value);
+        out.rows = static_cast<std::int64_t>(value);
+    }
+    while (at < end) {
+        at = SqliteVarint::read(at, end, value);
+        out.tokens += static_cast<std::int64_t>(value);
+    }
+    return out;
+}
+
 std::optional<double> FullTextRank::averageLengthOf(SqlDatabase& db, const char* table) {
     const auto totals = totalsOf(db, table);
-    if (!totals || totals->first == 0)
+    if (!totals || totals->rows == 0)
         return std::nullopt;
-    return (double)static_cast<sqlite3_int64>(totals->second) /
-           (double)static_cast<sqlite3_int64>(totals->first);
+    return (double)totals->tokens / (double)totals->rows;
 }
 
 std::optional<std::int64_t> FullTextRank::rowsOf(SqlDatabase& db, const char* table) {
     const auto totals = totalsOf(db, table);
     if (!totals)
         return std::nullopt;
-    return static_cast<std::int64_t>(totals->first);
+    return totals->rows;
 }
 
 double FullTextRank::share(double idf, double frequency, double length, double averageLength) {

@@ -36,6 +36,13 @@ public:
     static constexpr double floorWeight = 1e-6;
     // A phrase's inverse document frequency, as bm25 works it out: `hits` of the table's `rows`.
     static double idfOf(std::int64_t rows, std::int64_t hits);
+    // The table's rows and tokens, every column together, from the totals FTS5 keeps for bm25;
+    // zero for a table never written, none when they cannot be read.
+    struct Totals {
+        std::int64_t rows = 0;
+        std::int64_t tokens = 0;
+    };
+    static std::optional<Totals> totalsOf(SqlDatabase& db, const char* table);
     // The table's average row length as bm25 works it out: its tokens over its rows, from the
     // totals FTS5 keeps; none when they cannot be read.
     static std::optional<double> averageLengthOf(SqlDatabase& db, const char* table);

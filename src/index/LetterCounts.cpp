@@ -2,7 +2,6 @@
 
 #include "index/FullTextRank.h"
 #include "index/FullTextTokens.h"
-#include "index/SqliteVarint.h"
 #include "platform/SqlStatement.h"
 
 #include <QByteArray>
@@ -157,31 +156,6 @@ std::optional<std::array<std::uint64_t, columnCount>> countsOf(QByteArrayView re
     return out;
 }
 
-// The exact table's rows and tokens, every column together, as FTS5 keeps them for bm25.
-struct Totals {
-    std::int64_t rows = 0;
-    std::int64_t tokens = 0;
-};
-std::optional<Totals> totalsOf(SqlDatabase& db) {
-    SqlStatement q(db, SqlStatement::kept, "SELECT block FROM sessions_fts_data WHERE id = 1");
-    Totals out;
-    if (!q.step())
-        return q.failed() ? std::nullopt : std::optional(out);
-    const QByteArrayView record = q.view(0);
-    const auto* at = reinterpret_cast<const unsigned char*>(record.data());
-    const auto* end = at + record.size();
-    if (at == end)
-        return out;
-    std::uint64_t value = 0;
-    at = SqliteVarint::read(at, end, value);
-    out.rows = static_cast<std::int64_t>(value);
-    for (int c = 0; c < columnCount && at < end; ++c) {
-        at = SqliteVarint::read(at, end, value);
-        out.tokens += static_cast<std::int64_t>(value);
-    }
-    return out;
-}
-
 bool exists(SqlDatabase& db, const char* sql) {
     SqlStatement q(db, sql);
     return q.step();
@@ -332,6 +306,15 @@ char letterOf(char32_t c) {
     return 0;
 }
 
+double frequencyOf(const RowCounts& counts, const std::vector<double>& columnWeights) {
+    // FTS5 adds a column's weight for each of its matches, whole numbers all, so exactly in any
+    // order.
+    double f = 0;
+    for (std::size_t c = 0; c < counts.size(); ++c)
+        f += columnWeights[c] * static_cast<double>(counts[c]);
+    return f;
+}
+
 const RowCounts* Spread::of(std::int64_t row) const {
     static const RowCounts none{};
     if (!byRow)
@@ -351,7 +334,7 @@ std::optional<Spread> spreadOf(SqlDatabase& db, char letter) {
 std::optional<Records> recordsOf(SqlDatabase& db) {
     if (!complete(db))
         return std::nullopt;
-    const auto totals = totalsOf(db);
+    const auto totals = FullTextRank::totalsOf(db, "sessions_fts");
     if (!totals)
         return std::nullopt;
     Records out;
@@ -424,7 +407,7 @@ best(SqlDatabase& db, FullTextRank& rank, const Spread& spread,
     if (!spread.byRow || columnWeights.size() < columnCount || spread.rows <= 0 ||
         2 * spread.having < spread.rows)
         return std::nullopt;
-    const auto totals = totalsOf(db);
+    const auto totals = FullTextRank::totalsOf(db, "sessions_fts");
     if (!totals || totals->rows != spread.rows)
         return std::nullopt;
     // As bm25 works them out on the statement's first row.
@@ -435,11 +418,7 @@ best(SqlDatabase& db, FullTextRank& rank, const Spread& spread,
     const std::vector<RowCounts>& byRow = *spread.byRow;
     for (std::size_t row = 0; row < byRow.size(); ++row) {
         const RowCounts& counts = byRow[row];
-        // FTS5 adds a column's weight for each of its matches, whole numbers all, so exactly.
-        double frequency = 0;
-        for (int c = 0; c < columnCount; ++c)
-            frequency += columnWeights[static_cast<std::size_t>(c)] *
-                         static_cast<double>(counts[static_cast<std::size_t>(c)]);
+        const double frequency = frequencyOf(counts, columnWeights);
         if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t n) { return n == 0; }))
             continue;
         const int length = rank.lengthOf(static_cast<std::int64_t>(row));

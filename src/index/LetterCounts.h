@@ -48,6 +48,9 @@ char letterOf(char32_t c);
 
 // A row's tokens beginning with the letter, in each column.
 using RowCounts = std::array<std::uint32_t, 4>;
+// A row's weighted frequency of the letter as bm25 counts it; `columnWeights` has a weight for
+// every column.
+double frequencyOf(const RowCounts& counts, const std::vector<double>& columnWeights);
 
 // Of the table's rows, those in which some token begins with the letter, and each row's counts
 // of it by row id, read in the same pass; none when incomplete or a record is damaged.

@@ -1,6 +1,7 @@
 #include "index/ShortPrefixes.h"
 
 #include "index/CommonRows.h"
+#include "index/FullTextRank.h"
 #include "index/SessionIndex.h"
 #include "index/SessionStore.h"
 #include "platform/SqlStatement.h"
@@ -64,8 +65,7 @@ std::int64_t ShortPrefixes::rowsAtLeast(const QString& prefix,
         for (const char second : {'e', 'a', 'o', 'i', 'u', 't', 'h', 'r', 'n', 'l', 's', 'y'})
             lists << prefix + QLatin1Char(second);
     std::int64_t least = -1;
-    SqlStatement all(store_.db(), SqlStatement::kept, "SELECT count(*) FROM sessions_fts_docsize");
-    const std::int64_t rows = all.step() ? all.integer(0) : -1;
+    const std::int64_t rows = FullTextRank::rowsOf(store_.db(), "sessions_fts").value_or(-1);
     for (const QString& two : lists) {
         if (rows < 0)
             break;
