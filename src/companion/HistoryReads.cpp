@@ -86,12 +86,8 @@ void HistoryReads::loadWindow(Key days) {
     if (auto it = usage.snapshotWindows.find(days);
         it != usage.snapshotWindows.end() && it->second != 0)
         return;
-    auto last = usage.lastRangeLoad.find(days);
-    const bool fresh =
-        usage.rangeUsage.count(days) &&
-        scope.secondsSince(last == usage.lastRangeLoad.end()
-                               ? std::nullopt
-                               : std::optional(last->second)) < RefreshSchedule::aiSpend();
+    const bool fresh = usage.rangeUsage.count(days) &&
+                       scope.ageOf(usage.lastRangeLoad, days) < RefreshSchedule::aiSpend();
     if (usage.loadingRange.count(days) || fresh) {
         if (scope.shownKey() == days)
             usage_.loadHarnessReads(scope.shown());

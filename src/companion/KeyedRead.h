@@ -108,11 +108,7 @@ public:
     // Seconds since the key was last read; the distant past when it never was or the family
     // keeps no stamps.
     double age(const Key& key) const {
-        std::optional<SteadyTime> last;
-        if (book_.last)
-            if (auto it = book_.last->find(key); it != book_.last->end())
-                last = it->second;
-        return scope_->secondsSince(last);
+        return book_.last ? scope_->ageOf(*book_.last, key) : scope_->secondsSince(std::nullopt);
     }
     bool stamped(const Key& key) const { return book_.last && book_.last->count(key) > 0; }
     void stamp(const Key& key) {

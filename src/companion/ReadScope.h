@@ -44,6 +44,11 @@ struct ReadScope {
     SteadyTime steady() const;
     // Seconds on the steady clock since then; the distant past when then is none.
     double secondsSince(const std::optional<SteadyTime>& then) const;
+    // Seconds since the key was stamped in stamps; the distant past when it never was.
+    template <class Stamps, class K> double ageOf(const Stamps& stamps, const K& key) const {
+        const auto it = stamps.find(key);
+        return secondsSince(it == stamps.end() ? std::nullopt : std::optional(it->second));
+    }
 
     int revision() const;
     // The panel is shown: its figures age sooner.

@@ -231,11 +231,7 @@ RefreshReads::planSnapshot(const std::optional<std::set<Key>>& windows) const {
         for (Key k : {plan.week, month}) {
             if (k < 2)
                 continue;
-            auto last = usage_.state().lastRangeLoad.find(k);
-            double age = last == usage_.state().lastRangeLoad.end()
-                             ? 1e18
-                             : scope.secondsSince(last->second);
-            if (age > RefreshSchedule::aiSpend())
+            if (scope.ageOf(usage_.state().lastRangeLoad, k) > RefreshSchedule::aiSpend())
                 plan.windows.insert(k);
         }
     }

@@ -104,9 +104,8 @@ void WorkloadReads::loadStrategies(const QString& harness, bool quiet) {
 
 bool WorkloadReads::fresh(const QString& harness) const {
     const Workloads& workloads = workloads_;
-    auto last = workloads.lastStrategies().find(harness);
-    return workloads.strategySets().count(harness) && last != workloads.lastStrategies().end() &&
-           scope_.secondsSince(last->second) <= RefreshSchedule::slowData();
+    return workloads.strategySets().count(harness) &&
+           scope_.ageOf(workloads.lastStrategies(), harness) <= RefreshSchedule::slowData();
 }
 
 bool WorkloadReads::due(const std::vector<Harness>& shown) const {
