@@ -1,5 +1,6 @@
 #include "onboarding/OnboardingContext.h"
 
+#include "cli/CLIAdvice.h"
 #include "cli/CLIError.h"
 #include "cli/CLIInstaller.h"
 #include "cli/CLILocator.h"
@@ -116,6 +117,18 @@ OnboardingContext::~OnboardingContext() = default;
 
 QDateTime OnboardingContext::now() const {
     return services.clock->now();
+}
+
+SteadyTime OnboardingContext::monotonic() const {
+    return services.clock->monotonic();
+}
+
+QCoro::Task<void> OnboardingContext::lookBusySince(SteadyTime started) {
+    const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(monotonic() - started);
+    if (shown < CLIAdvice::lookBusy) {
+        auto pause = sleep(CLIAdvice::lookBusy - shown);
+        co_await std::move(pause);
+    }
 }
 
 QCoro::Task<bool> OnboardingContext::sleep(std::chrono::milliseconds duration, Work work) {

@@ -3,6 +3,7 @@
 #include "cli/ResolvedCLI.h"
 #include "onboarding/Onboarding.h"
 #include "onboarding/OnboardingServices.h"
+#include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "policy/PolicySnapshot.h"
 #include "telemetry/TelemetryValue.h"
@@ -71,6 +72,10 @@ public:
     void stop();
 
     QDateTime now() const;
+    SteadyTime monotonic() const;
+    // Waits out what is left of CLIAdvice::lookBusy since `started`: a look for the CLI that ends
+    // at once would show no sign of having run.
+    QCoro::Task<void> lookBusySince(SteadyTime started);
     // False when the work was cancelled meanwhile.
     QCoro::Task<bool> sleep(std::chrono::milliseconds duration, Work work);
     QCoro::Task<bool> sleep(std::chrono::milliseconds duration);

@@ -99,14 +99,10 @@ std::vector<RunningApp> runningApps() {
         const auto known = appTable().find(QFileInfo(exe).fileName());
         if (known == appTable().end())
             continue;
-        const UserSeat::Process process{
-            pid, table.value(pid).ppid,
-            AgentSessionScanner::startedValue(pid, QStringLiteral("XDG_SESSION_ID")),
-            AgentSessionScanner::startedHome(pid)};
-        if (!UserSeat::underLogin(process, login))
+        const qint32 parent = table.value(pid).ppid;
+        if (!UserSeat::underLogin(UserSeat::process(pid, parent), login))
             continue;
         // Helper processes of an instance share its executable; only the first counts.
-        const qint32 parent = table.value(pid).ppid;
         const auto parentExe = executables.find(parent);
         if (parentExe != executables.end() && parentExe->second == exe)
             continue;

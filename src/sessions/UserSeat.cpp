@@ -37,11 +37,13 @@ Table table() {
     const quint32 me = ::geteuid();
     for (const AgentSessionScanner::Process& row : AgentSessionScanner::processTable())
         if (row.uid == me)
-            out.insert(row.pid, {row.pid, row.ppid,
-                                 AgentSessionScanner::startedValue(
-                                     row.pid, QStringLiteral("XDG_SESSION_ID")),
-                                 AgentSessionScanner::startedHome(row.pid)});
+            out.insert(row.pid, process(row.pid, row.ppid));
     return out;
+}
+
+Process process(qint32 pid, qint32 ppid) {
+    return {pid, ppid, AgentSessionScanner::startedValue(pid, QStringLiteral("XDG_SESSION_ID")),
+            AgentSessionScanner::startedHome(pid)};
 }
 
 bool underLogin(const Process& process, const Here& here) {

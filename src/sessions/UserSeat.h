@@ -31,6 +31,8 @@ struct Process {
 using Table = QHash<qint32, Process>;
 // This user's processes.
 Table table();
+// One process with the login session and home it was started in.
+Process process(qint32 pid, qint32 ppid);
 
 // Whether the process runs in this login session (where both name one) and under this home.
 bool underLogin(const Process& process, const Here& here);

@@ -81,7 +81,7 @@ QCoro::Task<bool> OnboardingCLIUpdate::run() {
 
 QCoro::Task<bool> OnboardingCLIUpdate::checkAgain() {
     QPointer<OnboardingCLIUpdate> self(this);
-    const QDateTime started = context_.now();
+    const SteadyTime started = context_.monotonic();
     // The user may have updated it, or installed a newer one elsewhere on the search path.
     try {
         auto locating = context_.locate(true);
@@ -94,14 +94,10 @@ QCoro::Task<bool> OnboardingCLIUpdate::checkAgain() {
     const QStringList missing = co_await reading;
     if (!self)
         co_return false;
-    // A check that ends at once would show no sign of having run at all.
-    const auto shown = std::chrono::milliseconds(started.msecsTo(context_.now()));
-    if (shown < CLIAdvice::lookBusy) {
-        auto pause = context_.sleep(CLIAdvice::lookBusy - shown);
-        co_await pause;
-        if (!self)
-            co_return false;
-    }
+    auto pause = context_.lookBusySince(started);
+    co_await pause;
+    if (!self)
+        co_return false;
     if (missing.isEmpty())
         co_return true;
     const TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},

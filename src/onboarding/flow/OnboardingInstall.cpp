@@ -20,7 +20,7 @@ bool OnboardingInstall::begin() {
     }
     publish(*this, Field::state, state_, State::checking().retry(state_));
     if (state_.retrying)
-        retriedAt_ = context_.now();
+        retriedAt_ = context_.monotonic();
     return true;
 }
 
@@ -28,13 +28,10 @@ QCoro::Task<void> OnboardingInstall::fail(State failed) {
     QPointer<OnboardingInstall> self(this);
     // A retry that fails again at once would show no sign of having run at all.
     if (state_.retrying) {
-        const auto shown = std::chrono::milliseconds(retriedAt_.msecsTo(context_.now()));
-        if (shown < CLIAdvice::lookBusy) {
-            auto pause = context_.sleep(CLIAdvice::lookBusy - shown);
-            co_await pause;
-            if (!self)
-                co_return;
-        }
+        auto pause = context_.lookBusySince(retriedAt_);
+        co_await pause;
+        if (!self)
+            co_return;
     }
     publish(*this, Field::state, state_, std::move(failed));
 }

@@ -83,7 +83,7 @@ private:
     QCoro::Task<void> fail(State failed);
 
     State state_{};
-    QDateTime retriedAt_;
+    SteadyTime retriedAt_{};
 
     OnboardingContext& context_;
     OnboardingAgents& agents_;
