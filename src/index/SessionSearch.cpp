@@ -109,11 +109,14 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i % tableCount == 1 && stems_ == Stems::Shortened &&
             std::all_of(passes[i / tableCount].terms.begin(), passes[i / tableCount].terms.end(),
-                        stemsKeep)) {
-            // Stemming keeps a word's place and, for these, whether it begins with the prefix,
-            // so the stem table matches such prefixes in the same rows, as often and with the
-            // same lengths: its rows are the exact table's at a lower weight, which never win.
-            // It has no prefix index and would merge the lists of every word of the prefix.
+                        [this, &stopped](const QString& term) {
+                            return stemsKeep(term) || prefixes_.sameOnStems(term, stopped);
+                        })) {
+            // Stemming keeps a word's place and, for these, whether it begins with the prefix
+            // (for longer prefixes, as the vocabulary shows), so the stem table matches such
+            // prefixes in the same rows, as often and with the same lengths: its rows are the
+            // exact table's at a lower weight, which never win. It has no prefix index and
+            // would merge the lists of every word of the prefix.
             rows[i] = std::vector<SearchPasses::Row>{};
             continue;
         }

@@ -4,6 +4,7 @@
 #include "index/FullTextRank.h"
 #include "index/SessionIndex.h"
 #include "index/SessionStore.h"
+#include "index/StemPrefix.h"
 #include "platform/SqlStatement.h"
 
 void ShortPrefixes::follow(const std::pair<std::int64_t, std::int64_t>& revision) {
@@ -11,6 +12,7 @@ void ShortPrefixes::follow(const std::pair<std::int64_t, std::int64_t>& revision
         return;
     revision_ = revision;
     rows_.clear();
+    same_.clear();
     spread_.reset();
     letters_.reset();
     pairs_.clear();
@@ -83,4 +85,16 @@ std::int64_t ShortPrefixes::rowsAtLeast(const QString& prefix,
     if (!(stopped && stopped()))
         rows_.emplace(prefix, least);
     return least;
+}
+
+bool ShortPrefixes::sameOnStems(const QString& prefix, const std::function<bool()>& stopped) {
+    if (const auto found = same_.find(prefix); found != same_.end())
+        return found->second;
+    const auto words =
+        store_.ensureVocabularyTable() ? StemPrefix::wordsOf(store_.db(), prefix) : std::nullopt;
+    const bool same = words && words->fewer.isEmpty() && words->more.isEmpty();
+    // A search stopped meanwhile keeps nothing.
+    if (!(stopped && stopped()))
+        same_.emplace(prefix, same);
+    return same;
 }
