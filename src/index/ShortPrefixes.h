@@ -1,6 +1,7 @@
 #pragma once
 
 #include "index/LetterCounts.h"
+#include "index/StemPrefix.h"
 
 #include <QString>
 #include <cstdint>
@@ -42,8 +43,9 @@ private:
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
     // rowsAtLeast's answers.
     std::map<QString, std::int64_t> rows_;
-    // sameOnStems's answers.
+    // sameOnStems's answers, and the latest words it stemmed.
     std::map<QString, bool> same_;
+    std::vector<StemPrefix::Stemmed> stemmed_;
     // Every row's letter counts, and the latest letter's spread from them, for every statement
     // and the rows' least count alike.
     std::optional<LetterCounts::Records> letters_;

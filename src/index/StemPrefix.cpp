@@ -4,6 +4,7 @@
 #include "platform/SqlStatement.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -36,27 +37,29 @@ std::optional<std::vector<std::string>> wordsBeginning(SqlDatabase& db, const st
 
 namespace StemPrefix {
 
-std::optional<Words> wordsOf(SqlDatabase& db, const QString& typed) {
+std::string startOf(SqlDatabase& db, const QString& typed) {
     const QString prefix = typed.toLower();
     if (prefix.size() < 3 || !isAsciiWord(prefix))
-        return std::nullopt;
+        return {};
     const FullTextTokens stems(db, true);
-    if (!stems.isOpen())
-        return std::nullopt;
     const std::string p = prefix.toStdString();
     std::string asked;
     int tokens = 0;
-    stems.prefixQuery(p, [&](std::string_view token, int, int) {
+    const int rc = stems.prefixQuery(p, [&](std::string_view token, int, int) {
         asked = token;
         ++tokens;
     });
-    if (tokens != 1 || asked != p)
+    if (rc != SQLITE_OK || tokens != 1 || asked != p)
+        return {};
+    return p.substr(0, p.find_first_of("eil", 2));
+}
+
+std::optional<Stemmed> stemmedFrom(SqlDatabase& db, const std::string& start) {
+    const FullTextTokens stems(db, true);
+    const auto words = wordsBeginning(db, start);
+    if (start.empty() || !stems.isOpen() || !words)
         return std::nullopt;
-    const std::size_t gained = p.find_first_of("eil", 2);
-    const auto words = wordsBeginning(db, p.substr(0, gained));
-    if (!words)
-        return std::nullopt;
-    Words out{prefix, {}, {}};
+    Stemmed out{start, {}};
     for (const std::string& word : *words) {
         std::string stem;
         int count = 0;
@@ -66,6 +69,18 @@ std::optional<Words> wordsOf(SqlDatabase& db, const QString& typed) {
         });
         if (count != 1)
             return std::nullopt;
+        out.words.emplace_back(word, std::move(stem));
+    }
+    return out;
+}
+
+std::optional<Words> wordsOf(const QString& typed, const Stemmed& stemmed) {
+    const QString prefix = typed.toLower();
+    const std::string p = prefix.toStdString();
+    if (p.compare(0, stemmed.start.size(), stemmed.start) != 0)
+        return std::nullopt;
+    Words out{prefix, {}, {}};
+    for (const auto& [word, stem] : stemmed.words) {
         const bool wordHas = word.compare(0, p.size(), p) == 0;
         const bool stemHas = stem.compare(0, p.size(), p) == 0;
         if (wordHas && !stemHas)
@@ -74,6 +89,12 @@ std::optional<Words> wordsOf(SqlDatabase& db, const QString& typed) {
             out.more << QString::fromStdString(word);
     }
     return out;
+}
+
+std::optional<Words> wordsOf(SqlDatabase& db, const QString& prefix) {
+    const std::string start = startOf(db, prefix);
+    const auto stemmed = start.empty() ? std::nullopt : stemmedFrom(db, start);
+    return stemmed ? wordsOf(prefix, *stemmed) : std::nullopt;
 }
 
 } // namespace StemPrefix

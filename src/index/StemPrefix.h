@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class SqlDatabase;
 
@@ -23,9 +26,23 @@ struct Words {
     QStringList more;  // their stems begin with the prefix, they do not
 };
 
-// The prefix's words of both kinds from the exact table's vocabulary table
-// (temp.session_words); none where stemming changes the prefix itself as a query's, where it is
-// not ASCII letters and digits of three or more, or on a failure.
+// Where the words of the second kind begin: the prefix up to its first "e", "i" or "l" past its
+// second letter, all of it without one; empty where stemming changes the prefix itself as a
+// query's or it is not ASCII letters and digits of three or more: such a prefix is not told.
+std::string startOf(SqlDatabase& db, const QString& prefix);
+
+// The words of the exact table's vocabulary table (temp.session_words) that begin with `start`,
+// each with its stem; the words of every prefix whose start begins with it.
+struct Stemmed {
+    std::string start;
+    std::vector<std::pair<std::string, std::string>> words;
+};
+std::optional<Stemmed> stemmedFrom(SqlDatabase& db, const std::string& start);
+
+// The prefix's words of both kinds from words stemmed from its start (or one it begins with);
+// none where they were not.
+std::optional<Words> wordsOf(const QString& prefix, const Stemmed& stemmed);
+// Both in one, from the vocabulary table; none where the prefix is not told or on a failure.
 std::optional<Words> wordsOf(SqlDatabase& db, const QString& prefix);
 
 } // namespace StemPrefix
