@@ -279,6 +279,21 @@ UsageGrouping grouping(const QString& id) {
                               : UsageGrouping::tag(id);
 }
 
+// The stand-in's account in the range, grouped by the tag once its read offers it.
+void byTag(Panel& p, const HistoryRange& range, const QString& key) {
+    p.companion->history().selectRange(range);
+    p.companion->history().selectGrouping(UsageGrouping::tag(key));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            nextTurn();
+            QQuickItem* button = p.find("GroupByButton");
+            QObject* rules = button ? button->property("rules").value<QObject*>() : nullptr;
+            return p.section() && p.section()->settled() && rules &&
+                   rules->property("label").toString() == UsageGrouping::tagLabel(key);
+        },
+        30s));
+}
+
 // The range pills keep 8 points clear of the group-by button, and the chosen pill draws what
 // it names: a picked custom range its dates.
 QStringList pillFaults(Panel& p) {
@@ -397,12 +412,22 @@ QStringList screenFaults(Panel& p) {
 std::vector<State> states() {
     std::vector<State> all;
     for (const char* r : ranges)
-        for (const char* g : {"model", "product", "provider", "harness", "cost_center", "team"})
+        for (const char* g : {"model", "product", "provider", "harness"})
             all.push_back({QStringLiteral("%1 by %2").arg(r, g), [r, g](Panel& p) {
                                p.companion->history().selectRange(range(QString::fromUtf8(r)));
                                p.companion->history().selectGrouping(
                                    grouping(QString::fromUtf8(g)));
                            }});
+    // On the stand-in: the sample carries no tags, and a tag grouping is offered only where a read
+    // gives its key. A picked range beside the longest grouping keeps both names whole.
+    for (const char* r : ranges)
+        for (const char* g : {"cost_center", "team"})
+            all.push_back(
+                {QStringLiteral("%1 by %2").arg(r, g),
+                 [r, g](Panel& p) { byTag(p, range(QString::fromUtf8(r)), QString::fromUtf8(g)); },
+                 {},
+                 1280,
+                 true});
     for (const char* r : ranges) {
         const auto choose = [r](Panel& p) {
             p.companion->history().selectRange(range(QString::fromUtf8(r)));
@@ -555,26 +580,6 @@ std::vector<State> states() {
                            nextTurn();
                            return p.section() && p.section()->settled();
                        });
-                   },
-                   {},
-                   1280,
-                   true});
-
-    // A picked range beside the stand-in's longest grouping, whose name stays whole.
-    all.push_back({"a picked range by cost center on the stand-in",
-                   [](Panel& p) {
-                       p.companion->history().selectRange(range("custom"));
-                       p.companion->history().selectGrouping(grouping("cost_center"));
-                       ASSERT_TRUE(waitUntil(
-                           [&] {
-                               nextTurn();
-                               QQuickItem* button = p.find("GroupByButton");
-                               QObject* rules =
-                                   button ? button->property("rules").value<QObject*>() : nullptr;
-                               return p.section() && p.section()->settled() && rules &&
-                                      rules->property("label").toString() == "Cost center";
-                           },
-                           30s));
                    },
                    {},
                    1280,
