@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -101,15 +102,19 @@ HeldHome holdHome() {
 }
 
 // A killed test leaves its home and its tmux server (detached from the test) behind; the next
-// test start ends them, and leaves alone what a live test, a reused pid's owner or an unknown
-// name holds.
+// test start ends them and the home of a pid given to another process since, and leaves alone
+// what a live test, another pid name space (a container's) or an unknown name holds.
 TEST(TestSupport, NextStartEndsWhatAKilledTestLeft) {
     HeldHome killed = holdHome();
     HeldHome live = holdHome();
     ASSERT_TRUE(alive(killed.tmuxServer) && alive(live.tmuxServer));
     ASSERT_TRUE(QDir(killed.home).exists() && QDir(live.home).exists());
-    QTemporaryDir reusedPid(QDir::tempPath() + "/corvane-test-" + QString::number(::getpid()) +
-                            "-1-XXXXXX");
+    // The home's name: corvane-test-<pid>-<start ticks>-<pid name space>-<random>.
+    const QStringList own = QFileInfo(TestEnvironment::home()).fileName().split('-');
+    ASSERT_EQ(own.size(), 6);
+    const QString base = QDir::tempPath() + "/corvane-test-" + own[2];
+    QTemporaryDir reusedPid(base + "-1-" + own[4] + "-XXXXXX");
+    QTemporaryDir otherSpace(base + "-1-1-XXXXXX");
     QTemporaryDir unknown(QDir::tempPath() + "/corvane-test-XXXXXX");
 
     ::kill(static_cast<pid_t>(killed.test->processId()), SIGKILL);
@@ -121,6 +126,7 @@ TEST(TestSupport, NextStartEndsWhatAKilledTestLeft) {
     EXPECT_FALSE(QDir(killed.home).exists());
     EXPECT_TRUE(waitUntil([&] { return !alive(killed.tmuxServer); }));
     EXPECT_FALSE(QDir(reusedPid.path()).exists());
+    EXPECT_TRUE(QDir(otherSpace.path()).exists());
     EXPECT_TRUE(QDir(unknown.path()).exists());
     EXPECT_TRUE(QDir(live.home).exists());
     EXPECT_TRUE(alive(live.tmuxServer));
