@@ -85,8 +85,9 @@ QString ownTemplate(const QString& folder) {
 
 void reap(const QString& folder) {
     const QString space = ownSpace();
-    const QFileInfoList homes =
-        QDir(folder).entryInfoList({prefix + "*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    // A link of that name (anyone may make one in /tmp) would hand its target to the removal.
+    const QFileInfoList homes = QDir(folder).entryInfoList(
+        {prefix + "*"}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo& home : homes) {
         const auto owner = ownerOf(home.fileName());
         if (!owner || home.ownerId() != ::geteuid() || !gone(*owner, space))

@@ -116,6 +116,11 @@ TEST(TestSupport, NextStartEndsWhatAKilledTestLeft) {
     QTemporaryDir reusedPid(base + "-1-" + own[4] + "-XXXXXX");
     QTemporaryDir otherSpace(base + "-1-1-XXXXXX");
     QTemporaryDir unknown(QDir::tempPath() + "/corvane-test-XXXXXX");
+    // A link named as a dead owner's home, made by anyone in /tmp, leaves its target whole.
+    QTemporaryDir target;
+    QFile(target.filePath("kept")).open(QIODevice::WriteOnly);
+    const QString link = base + "-1-" + own[4] + "-linked";
+    ASSERT_TRUE(QFile::link(target.path(), link));
 
     ::kill(static_cast<pid_t>(killed.test->processId()), SIGKILL);
     ASSERT_TRUE(killed.test->waitForFinished());
@@ -128,6 +133,8 @@ TEST(TestSupport, NextStartEndsWhatAKilledTestLeft) {
     EXPECT_FALSE(QDir(reusedPid.path()).exists());
     EXPECT_TRUE(QDir(otherSpace.path()).exists());
     EXPECT_TRUE(QDir(unknown.path()).exists());
+    EXPECT_TRUE(QFileInfo::exists(target.filePath("kept")));
+    QFile::remove(link);
     EXPECT_TRUE(QDir(live.home).exists());
     EXPECT_TRUE(alive(live.tmuxServer));
 
