@@ -1,9 +1,9 @@
 #include "app/LinkHandler.h"
 
-#include "index/TranscriptFile.h"
 #include "platform/ExecLine.h"
 #include "platform/InstallLayout.h"
 #include "platform/PrivateFiles.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +28,7 @@ constexpr std::size_t listLimit = std::size_t(1) << 20;
 std::optional<QByteArray> readIfThere(const QString& path, std::size_t limit) {
     if (!QFileInfo::exists(path))
         return QByteArray();
-    return TranscriptFile::read(path, limit);
+    return RegularFile::read(path, limit);
 }
 
 // The installed copy's entry, when the desktop reads entries from its folder.

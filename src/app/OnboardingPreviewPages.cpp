@@ -165,9 +165,6 @@ const std::vector<Page>& table() {
                Access::setStep(m, Step::harnesses);
                Access::setHarnesses(m, sampleAgents(), {"claude-code"});
                Access::setConnectors(m, false, ConnectorState::cliRequired, 0);
-               Access::setCLIUpdate(m, false,
-                                    {OnboardingCLIUpdate::Case::failed,
-                                     QStringLiteral("The installer's download failed.")});
            }},
           {"stalled",
            [ready](OnboardingModel& m, const QDateTime&) {

@@ -1,6 +1,8 @@
 #include "cli/CLIAdvice.h"
 
 #include "cli/CLILocator.h"
+#include "platform/Scheduler.h"
+#include "platform/SchedulerSleep.h"
 
 namespace {
 
@@ -14,6 +16,16 @@ QString site(const QString& website) {
 }
 
 } // namespace
+
+QCoro::Task<void> CLIAdvice::lookBusySince(const Clock& clock, Scheduler& scheduler,
+                                           SteadyTime started) {
+    const auto shown =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.monotonic() - started);
+    if (shown < lookBusy) {
+        auto pause = scheduler.sleep(lookBusy - shown);
+        co_await std::move(pause);
+    }
+}
 
 QStringList CLIAdvice::folders(const QString& home) {
     QStringList folders;

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QString>
 #include <QStringList>
 #include <chrono>
 #include <optional>
+#include <qcorotask.h>
+
+class Scheduler;
 
 // What to tell a user whose Pelm CLI is missing or too old, in a build that cannot install or
 // update it (its installer has no pinned digest): what is wrong, what to do about it, and the
@@ -30,6 +35,9 @@ struct Search {
 // How long a button that looks for the CLI again shows it is at work, however soon the look
 // ends: one that ends at once would show no sign of having run.
 inline constexpr std::chrono::milliseconds lookBusy{600};
+// Waits out what is left of lookBusy since `started`, on the steady clock: a wall clock set back
+// does not stretch it.
+QCoro::Task<void> lookBusySince(const Clock& clock, Scheduler& scheduler, SteadyTime started);
 
 // The folders the CLI is looked for in besides the login shell's PATH, the home folder
 // written "~".

@@ -10,7 +10,7 @@
 #include "companion/CompanionServices.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
-#include "platform/SchedulerSleep.h"
+#include "platform/Scheduler.h"
 #include "platform/ThreadHop.h"
 #include "policy/PolicyAccess.h"
 #include "setup/HarnessSetup.h"
@@ -332,15 +332,10 @@ QCoro::Task<void> CLIGateway::checkTask() {
     }
     if (!self)
         co_return;
-    // A look that ends at once would show no sign of having run at all.
-    const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(
-        services_.clock->monotonic() - started);
-    if (shown < CLIAdvice::lookBusy) {
-        auto pause = Scheduler::mainThread().sleep(CLIAdvice::lookBusy - shown);
-        co_await std::move(pause);
-        if (!self)
-            co_return;
-    }
+    auto pause = CLIAdvice::lookBusySince(*services_.clock, Scheduler::mainThread(), started);
+    co_await pause;
+    if (!self)
+        co_return;
     setInstall({});
     if (!found) {
         setCLIProblem(CLIProblem::missing);

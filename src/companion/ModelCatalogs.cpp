@@ -44,9 +44,7 @@ void ModelCatalogs::loadModels(const QString& harness, bool force) {
 }
 
 QCoro::Task<void> ModelCatalogs::fetchModels(QString h, bool force, bool quiet) {
-    const auto last = lastLoad_.find(h);
-    const double age = services_.clock->secondsSince(
-        last == lastLoad_.end() ? std::nullopt : std::optional(last->second));
+    const double age = services_.clock->ageOf(lastLoad_, h);
     if (!services_.locate || (services_.quitting && services_.quitting()) || loading_.count(h))
         co_return;
     if (!force && choices_.count(h) && age <= services_.slowData())
@@ -112,9 +110,7 @@ void ModelCatalogs::prefetchModelCatalogs() {
     for (const Harness& row : harnesses_) {
         if (!row.connected || !row.supportsModel() || choices_.count(row.harness))
             continue;
-        const auto last = lastPrefetch_.find(row.harness);
-        if (last != lastPrefetch_.end() &&
-            services_.clock->secondsSince(last->second) <= services_.slowData())
+        if (services_.clock->ageOf(lastPrefetch_, row.harness) <= services_.slowData())
             continue;
         ids.push_back(row.harness);
     }

@@ -46,8 +46,7 @@ struct ReadScope {
     double secondsSince(const std::optional<SteadyTime>& then) const;
     // Seconds since the key was stamped in stamps; the distant past when it never was.
     template <class Stamps, class K> double ageOf(const Stamps& stamps, const K& key) const {
-        const auto it = stamps.find(key);
-        return secondsSince(it == stamps.end() ? std::nullopt : std::optional(it->second));
+        return clock->ageOf(stamps, key);
     }
 
     int revision() const;

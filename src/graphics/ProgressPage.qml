@@ -43,7 +43,8 @@ Item {
             spacing: Metrics.groupSpacing
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                LoadingDots { active: !pageModel.finished; opacity: 0 }
+                // Keeps the title centred; never seen, so it never waves.
+                LoadingDots { active: false; opacity: 0 }
                 PlainText {
                     objectName: "title"
                     text: pageModel.title

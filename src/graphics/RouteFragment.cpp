@@ -344,6 +344,36 @@ void packetReach(std::vector<Box>& boxes, const Frame::Line& l, float eased, flo
 
 } // namespace
 
+void holdHeads(Frame& frame, const Frame& drawn, float scale) {
+    // The head's glow, 0.8 exp(-d²/36), changes by at most 0.115 a point it moves: 0.9 of a step
+    // at 1/32 pixel.
+    const float least = 1.0f / (32.0f * scale);
+    for (int i = 0; i < std::min(frame.agents, drawn.agents); ++i) {
+        Frame::AgentLine& is = frame.lines[std::size_t(i)];
+        const Frame::AgentLine& was = drawn.lines[std::size_t(i)];
+        if (!is.connecting || is.qx <= is.ax || is.reveal == was.reveal)
+            continue;
+        Frame::AgentLine held = is;
+        held.reveal = was.reveal;
+        held.headX = was.headX;
+        held.headY = was.headY;
+        // Only the head moved; the drawn frame holds no packets.
+        Frame::AgentLine bare = held;
+        bare.packets = was.packets;
+        bare.eased = was.eased;
+        if (bare != was || distance(is.headX, is.headY, was.headX, was.headY) >= least)
+            continue;
+        // The cut at the head shows a pixel whose centre lies along the line before the reveal:
+        // none may lie between the two, with a margin for the shading's own rounding.
+        const float span = is.qx - is.ax;
+        const float from = (is.ax + span * std::min(is.reveal, was.reveal)) * scale - 0.5f;
+        const float to = (is.ax + span * std::max(is.reveal, was.reveal)) * scale - 0.5f;
+        if (std::floor(to + 0.01f) >= std::ceil(from - 0.01f))
+            continue;
+        is = held;
+    }
+}
+
 std::vector<Box> moving(const Frame& f) {
     std::vector<Box> boxes;
     for (int i = 0; i < f.agents; ++i) {

@@ -63,6 +63,11 @@ Frame prepare(const RouteUniforms& uniforms);
 // The frame without its packets: what stands still from one frame to the next while no line
 // is drawn in, fades or changes weight.
 Frame still(const Frame& frame);
+// A line drawing in whose head has moved less than 1/32 pixel since `drawn` (at `scale` pixels
+// a point), and whose cut crosses no pixel's centre, keeps its head where it was drawn: the head
+// eases towards its end for ever, and such a move changes no pixel by more than one step of
+// 8-bit colour.
+void holdHeads(Frame& frame, const Frame& drawn, float scale);
 // Boxes (in points) around the packets beyond which no packet's light reaches a quarter of a
 // step of 8-bit colour: outside them the frame looks as its still frame does.
 std::vector<Box> moving(const Frame& frame);

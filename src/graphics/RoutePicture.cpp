@@ -21,9 +21,11 @@ QRegion RoutePicture::reach(const std::vector<RouteFragment::Box>& boxes) const 
 }
 
 std::vector<int> RoutePicture::draw(const RouteUniforms& uniforms, QSize pixels) {
-    const RouteFragment::Frame frame = RouteFragment::prepare(uniforms);
-    const RouteFragment::Frame still = RouteFragment::still(frame);
+    RouteFragment::Frame frame = RouteFragment::prepare(uniforms);
     const bool resized = pixels != image_.size() || uniforms.scale != scale_;
+    if (!resized && still_)
+        RouteFragment::holdHeads(frame, *still_, scale_);
+    const RouteFragment::Frame still = RouteFragment::still(frame);
     scale_ = uniforms.scale;
     tile_ = 32 * std::max(1, int(std::lround(scale_)));
     const int tiles = SoftwarePicture::tileCount(pixels, tile_);

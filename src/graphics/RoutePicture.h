@@ -14,8 +14,9 @@
 // RouteRaster::render draws each (within one step of 8-bit colour): the frame without its
 // packets is kept, and a frame draws it again only where a line changed (drawn in, faded,
 // weighed anew), then the packets over it, where the last frame's were and where this one's
-// are. The picture is cut in square tiles, and each frame says which tiles it changed, so that
-// only those are handed to the scene graph again.
+// are; a head drawing in by less than a pixel's fraction stays where it was drawn
+// (RouteFragment::holdHeads). The picture is cut in square tiles, and each frame says which tiles
+// it changed, so that only those are handed to the scene graph again.
 class RoutePicture {
 public:
     // The side of a tile, in device pixels: 32 points, so that a packet's move hands the

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
-#include <limits>
-#include <optional>
 #include <string_view>
 
 // Another program's transcript file, read with plain reads and never mapped: the agent may cut
@@ -14,21 +14,9 @@
 // they had when opened; a file that shrinks meanwhile is unreadable.
 namespace TranscriptFile {
 
-// An open descriptor of a regular transcript file and its size when opened; closed when dropped.
-struct Opened {
-    int fd = -1;
-    std::size_t size = 0;
-    Opened() = default;
-    ~Opened();
-    Opened(const Opened&) = delete;
-    Opened& operator=(const Opened&) = delete;
-};
-// False when the path holds no regular file that can be opened for reading.
-bool open(const QString& path, Opened& file);
-
-// The whole file; none when it cannot be read or holds more than `limit` bytes.
-std::optional<QByteArray> read(const QString& path,
-                               std::size_t limit = std::numeric_limits<std::size_t>::max());
+using RegularFile::open;
+using RegularFile::Opened;
+using RegularFile::read;
 
 using Line = std::function<void(std::string_view line, std::size_t room)>;
 

@@ -124,11 +124,7 @@ SteadyTime OnboardingContext::monotonic() const {
 }
 
 QCoro::Task<void> OnboardingContext::lookBusySince(SteadyTime started) {
-    const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(monotonic() - started);
-    if (shown < CLIAdvice::lookBusy) {
-        auto pause = sleep(CLIAdvice::lookBusy - shown);
-        co_await std::move(pause);
-    }
+    return CLIAdvice::lookBusySince(*services.clock, *services.scheduler, started);
 }
 
 QCoro::Task<bool> OnboardingContext::sleep(std::chrono::milliseconds duration, Work work) {

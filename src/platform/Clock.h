@@ -18,6 +18,12 @@ public:
     virtual SteadyTime monotonic() const = 0;
     // Seconds on the steady clock since then; the distant past when then is none.
     double secondsSince(const std::optional<SteadyTime>& then) const;
+    // Seconds since the key was stamped in stamps (a map to SteadyTime); the distant past when it
+    // never was.
+    template <class Stamps, class K> double ageOf(const Stamps& stamps, const K& key) const {
+        const auto it = stamps.find(key);
+        return secondsSince(it == stamps.end() ? std::nullopt : std::optional(it->second));
+    }
 
     // The machine's clock.
     static Clock& system();

@@ -206,6 +206,47 @@ TEST_F(RouteFragmentTest, APictureDrawnFrameAfterFrameIsEveryFrameTheWholePictur
     }
 }
 
+// A line drawing in eases towards its end for ever: once its head creeps by a fraction of a
+// pixel a frame it is drawn again only now and then, never more than one step of colour from
+// the whole picture about it.
+TEST_F(RouteFragmentTest, AHeadCreepingBySubPixelsIsDrawnAgainOnlyNowAndThen) {
+    // One agent connecting, as the progress page's does: expected over 6 s, never done.
+    const RouteScene scene = RouteFixtures::scene({{{240, 110}, Kind::connect, 0, inf, 6}});
+    for (const double scale : {1.0, 2.0}) {
+        const QSize pixels = QSize(940, 220) * scale;
+        RoutePicture picture;
+        int frames = 0, named = 0;
+        for (int frame = 0; frame < 30 * 60; ++frame) {
+            const double t = frame / 60.0;
+            const RouteUniforms u = RouteUniforms::make(scene, t, scale, pixels.height());
+            const std::vector<int> changed = picture.draw(u, pixels);
+            const RouteFragment::Frame truth = RouteFragment::prepare(u);
+            const auto& head = truth.lines[0];
+            const QRect about =
+                QRect(int((head.headX - 20) * scale), int((head.headY - 20) * scale),
+                      int(40 * scale), int(40 * scale));
+            QImage whole = picture.image().copy();
+            RouteRaster::paint(whole, truth, float(scale), about);
+            for (int y = about.top(); y <= about.bottom(); ++y)
+                for (int x = about.left(); x <= about.right(); ++x)
+                    for (int c = 0; c < 4; ++c)
+                        ASSERT_LE(std::abs(int(picture.image().constScanLine(y)[x * 4 + c]) -
+                                           int(whole.constScanLine(y)[x * 4 + c])),
+                                  1)
+                            << "t " << t << " scale " << scale << " at " << x << "," << y;
+            if (t < 10)
+                continue;
+            const int columns = (pixels.width() + picture.tile() - 1) / picture.tile();
+            const int at = int(head.headY * scale) / picture.tile() * columns +
+                           int(head.headX * scale) / picture.tile();
+            ++frames;
+            named += std::find(changed.begin(), changed.end(), at) != changed.end();
+        }
+        EXPECT_LT(named * 4, frames) << "scale " << scale << ": the head's tile named on " << named
+                                     << " of " << frames << " frames";
+    }
+}
+
 // The picture of a moment is the same after weeks of uptime: with one agent nothing but the
 // schedule decides it, and 3,000,000 s is a whole number of 20 s loops.
 TEST_F(RouteFragmentTest, SamePictureAfterWeeksOfUptime) {

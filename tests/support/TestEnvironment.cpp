@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include "support/LeftoverHomes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -43,7 +45,7 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override {
         saved_ = snapshotEnvironment();
         savedLocale_ = QLocale();
-        dir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/corvane-test-XXXXXX");
+        dir_ = std::make_unique<QTemporaryDir>(LeftoverHomes::ownTemplate(QDir::tempPath()));
         if (!dir_->isValid())
             throw std::runtime_error("cannot create a test home");
         const QString home = dir_->path();
@@ -59,6 +61,9 @@ public:
         make("XDG_STATE_HOME", ".local/state");
         make("XDG_CACHE_HOME", ".cache");
         make("XDG_RUNTIME_DIR", "run");
+        // tmux servers outlive a killed test; their sockets in the home let the next start end
+        // them.
+        make("TMUX_TMPDIR", "run");
         for (const char* name :
              {"PELM_CORVANE_STATE_DIR", "PELM_CORVANE_REFRESH_SPEED", "PELM_CORVANE_BASE_URL",
               "PELM_CORVANE_UI_URL", "LLM_GATEWAY_BASE_URL", "PELM_ENVIRONMENT", "CODEX_HOME",
@@ -102,6 +107,7 @@ void install() {
     unsetenv("LC_ALL");
     tzset();
     std::setlocale(LC_ALL, "C.UTF-8");
+    LeftoverHomes::reap(QDir::tempPath());
     listener = new PerTestHome;
     ::testing::UnitTest::GetInstance()->listeners().Append(listener);
 }

@@ -1,12 +1,23 @@
+#include "support/ProcessProbe.h"
 #include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +54,95 @@ TEST(TestSupport, StandInLogLeavesALineStillBeingWritten) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].find("pid")->toInteger(), 7);
     EXPECT_FALSE(StandInLog::bytes(folder).contains("fin"));
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// Run only as a child of the test below: a test holding its home and a tmux server until its
+// input closes or it is killed.
+TEST(TestSupport, DISABLED_HoldsItsHome) {
+    ASSERT_EQ(QProcess::execute(
+                  "tmux", {"-L", "held", "-f", "/dev/null", "new-session", "-d", "--", "cat"}),
+              0);
+    const QString server = run("tmux", {"-L", "held", "display-message", "-p", "#{pid}"});
+    std::cout << "held " << TestEnvironment::home().toStdString() << " " << server.toStdString()
+              << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    QProcess::execute("tmux", {"-L", "held", "kill-server"});
+}
+
+struct HeldHome {
+    std::unique_ptr<QProcess> test = std::make_unique<QProcess>();
+    QString home;
+    pid_t tmuxServer = 0;
+};
+
+HeldHome holdHome() {
+    HeldHome held;
+    held.test->start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_also_run_disabled_tests", "--gtest_filter=*DISABLED_HoldsItsHome"});
+    QString output;
+    waitUntil([&] {
+        output += QString::fromLocal8Bit(held.test->readAllStandardOutput());
+        return output.contains(QRegularExpression("held \\S+ \\d+\n"));
+    });
+    const QStringList words =
+        QRegularExpression("held (\\S+) (\\d+)\n").match(output).capturedTexts();
+    if (words.size() == 3) {
+        held.home = words[1];
+        held.tmuxServer = words[2].toInt();
+    }
+    return held;
+}
+
+// A killed test leaves its home and its tmux server (detached from the test) behind; the next
+// test start ends them and the home of a pid given to another process since, and leaves alone
+// what a live test, another pid name space (a container's) or an unknown name holds.
+TEST(TestSupport, NextStartEndsWhatAKilledTestLeft) {
+    HeldHome killed = holdHome();
+    HeldHome live = holdHome();
+    ASSERT_TRUE(alive(killed.tmuxServer) && alive(live.tmuxServer));
+    ASSERT_TRUE(QDir(killed.home).exists() && QDir(live.home).exists());
+    // The home's name: corvane-test-<pid>-<start ticks>-<pid name space>-<random>.
+    const QStringList own = QFileInfo(TestEnvironment::home()).fileName().split('-');
+    ASSERT_EQ(own.size(), 6);
+    const QString base = QDir::tempPath() + "/corvane-test-" + own[2];
+    QTemporaryDir reusedPid(base + "-1-" + own[4] + "-XXXXXX");
+    QTemporaryDir otherSpace(base + "-1-1-XXXXXX");
+    QTemporaryDir unknown(QDir::tempPath() + "/corvane-test-XXXXXX");
+    // A link named as a dead owner's home, made by anyone in /tmp, leaves its target whole.
+    QTemporaryDir target;
+    QFile(target.filePath("kept")).open(QIODevice::WriteOnly);
+    const QString link = base + "-1-" + own[4] + "-linked";
+    ASSERT_TRUE(QFile::link(target.path(), link));
+
+    ::kill(static_cast<pid_t>(killed.test->processId()), SIGKILL);
+    ASSERT_TRUE(killed.test->waitForFinished());
+    EXPECT_TRUE(QDir(killed.home).exists());
+    EXPECT_TRUE(alive(killed.tmuxServer));
+
+    QProcess::execute(QCoreApplication::applicationFilePath(), {"--gtest_list_tests"});
+    EXPECT_FALSE(QDir(killed.home).exists());
+    EXPECT_TRUE(waitUntil([&] { return !alive(killed.tmuxServer); }));
+    EXPECT_FALSE(QDir(reusedPid.path()).exists());
+    EXPECT_TRUE(QDir(otherSpace.path()).exists());
+    EXPECT_TRUE(QDir(unknown.path()).exists());
+    EXPECT_TRUE(QFileInfo::exists(target.filePath("kept")));
+    QFile::remove(link);
+    EXPECT_TRUE(QDir(live.home).exists());
+    EXPECT_TRUE(alive(live.tmuxServer));
+
+    live.test->closeWriteChannel();
+    ASSERT_TRUE(live.test->waitForFinished());
+    EXPECT_EQ(live.test->exitCode(), 0);
+    EXPECT_FALSE(QDir(live.home).exists());
+    EXPECT_TRUE(waitUntil([&] { return !alive(live.tmuxServer); }));
 }
 
 } // namespace
