@@ -66,6 +66,31 @@ QString zipfIndex() {
                                     "eying the thread's eight sessions", "the Eyed Ays restored"});
 }
 
+// The search's answers over the index file, with the stem table's statements shortened as the
+// search does and with every one of them asked of FTS5, are the same: rows, order, scores,
+// passages and marked titles, for few rows and many.
+void expectAnswersAsAsked(const QString& path, const QStringList& queries) {
+    SessionStore store(path, Clock::system(), 3);
+    SessionSearch shortened(store), asked(store, SessionSearch::Stems::Asked);
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    auto answer = [](const std::vector<SessionHit>& hits) {
+        QStringList out;
+        for (const SessionHit& hit : hits)
+            out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
+                       QString::number(hit.score, 'g', 12);
+        return out;
+    };
+    for (const int limit : {4, 40}) {
+        for (const QString& query : queries) {
+            const QStringList want =
+                answer(asked.search(query, limit, at, SessionSearch::Corrections::Held, {}));
+            const QStringList got =
+                answer(shortened.search(query, limit, at, SessionSearch::Corrections::Held, {}));
+            EXPECT_EQ(got, want) << query.toStdString() << " limit " << limit;
+        }
+    }
+}
+
 } // namespace
 
 // For queries whose last word is one letter, the rows ranked outside FTS5 are FTS5's: the same
@@ -302,10 +327,6 @@ TEST(TopRows, StemmingKeepsTheTwoLettersItsTokenizerKeeps) {
 // passages are those shown; after words common or rare, those two letters ranked outside FTS5
 // answer as FTS5 does.
 TEST(TopRows, ShortWordsAnswerAsTheStemTableAskedDoes) {
-    const QString path = zipfIndex();
-    SessionStore store(path, Clock::system(), 3);
-    SessionSearch shortened(store), asked(store, SessionSearch::Stems::Asked);
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const QStringList queries{"re",
                               "st",
                               "pa",
@@ -354,22 +375,7 @@ TEST(TopRows, ShortWordsAnswerAsTheStemTableAskedDoes) {
                               "deployed th",
                               "eyes se",
                               "restoring Re"};
-    auto answer = [](const std::vector<SessionHit>& hits) {
-        QStringList out;
-        for (const SessionHit& hit : hits)
-            out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
-                       QString::number(hit.score, 'g', 12);
-        return out;
-    };
-    for (const int limit : {4, 40}) {
-        for (const QString& query : queries) {
-            const QStringList want =
-                answer(asked.search(query, limit, at, SessionSearch::Corrections::Held, {}));
-            const QStringList got =
-                answer(shortened.search(query, limit, at, SessionSearch::Corrections::Held, {}));
-            EXPECT_EQ(got, want) << query.toStdString() << " limit " << limit;
-        }
-    }
+    expectAnswersAsAsked(zipfIndex(), queries);
 }
 
 namespace {
@@ -485,10 +491,6 @@ TEST(StemPrefix, WordsWhoseStemsDifferAreAllThatSetTheTablesApart) {
 // them, words whose stems differ in a few words ("hope", "sai", "usi") and words that stemming
 // changes ("ties", "value").
 TEST(StemPrefix, WordsTheStemsKeepAnswerAsTheStemTableAskedDoes) {
-    const QString path = IndexTestKit::zipfIndex(stemmedTexts);
-    SessionStore store(path, Clock::system(), 3);
-    SessionSearch shortened(store), asked(store, SessionSearch::Stems::Asked);
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const QStringList queries{"return",     "return com",  "com",       "comm",
                               "return c",   "return co",   "hop",       "hope",
                               "sai",        "say",         "usi",       "use",
@@ -496,17 +498,5 @@ TEST(StemPrefix, WordsTheStemsKeepAnswerAsTheStemTableAskedDoes) {
                               "session",    "the session", "sessions",  "the com",
                               "return hop", "caf",         "troubl",    "rate",
                               "rati",       "return th",   "stream pa", "deploy staging s"};
-    auto answer = [](const std::vector<SessionHit>& hits) {
-        QStringList out;
-        for (const SessionHit& hit : hits)
-            out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
-                       QString::number(hit.score, 'g', 12);
-        return out;
-    };
-    for (const int limit : {4, 40})
-        for (const QString& query : queries)
-            EXPECT_EQ(
-                answer(shortened.search(query, limit, at, SessionSearch::Corrections::Held, {})),
-                answer(asked.search(query, limit, at, SessionSearch::Corrections::Held, {})))
-                << query.toStdString() << " limit " << limit;
+    expectAnswersAsAsked(IndexTestKit::zipfIndex(stemmedTexts), queries);
 }
