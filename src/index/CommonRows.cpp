@@ -336,24 +336,23 @@ std::optional<LetterCounts::Spread> spreadOf(SqlDatabase& db, const QString& pai
     LetterCounts::Spread spread;
     spread.rows = *rows;
     auto byRow = std::make_shared<std::vector<LetterCounts::RowCounts>>();
-    // One list of the prefix index, read with its places: each row's tokens that begin with the
-    // two letters are its places in each column.
+    // One list of the prefix index, read with each column's count of its places: each row's
+    // tokens that begin with the two letters.
     SqlStatement q(db, SqlStatement::kept,
-                   "SELECT rowid, sessionplaces(sessions_fts) FROM sessions_fts WHERE "
+                   "SELECT rowid, sessioncounts(sessions_fts) FROM sessions_fts WHERE "
                    "sessions_fts MATCH ?",
                    {SessionIndex::phrase(pair)});
-    std::vector<std::vector<std::int64_t>> lists;
+    std::vector<std::uint64_t> counts;
     while (q.step()) {
         const std::int64_t row = q.integer(0);
-        if (row < 0 || row > (1 << 26) || !FullTextPlaces::unpack(q.view(1), lists) ||
-            lists.size() != 1)
+        if (row < 0 || row > (1 << 26) || !FullTextPlaces::unpackCounts(q.view(1), counts) ||
+            counts.size() != LetterCounts::RowCounts().size())
             return std::nullopt;
         if (static_cast<std::size_t>(row) >= byRow->size())
             byRow->resize(static_cast<std::size_t>(row) + 1, LetterCounts::RowCounts{});
-        LetterCounts::RowCounts& counts = (*byRow)[static_cast<std::size_t>(row)];
-        for (const std::int64_t place : lists.front())
-            if (const auto column = static_cast<std::size_t>(place >> 32); column < counts.size())
-                ++counts[column];
+        LetterCounts::RowCounts& of = (*byRow)[static_cast<std::size_t>(row)];
+        for (std::size_t column = 0; column < of.size(); ++column)
+            of[column] = static_cast<std::uint32_t>(counts[column]);
         ++spread.having;
     }
     if (q.failed())

@@ -3,6 +3,7 @@
 #include "index/FullTextApi.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -53,13 +54,53 @@ void places(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* cont
     sqlite3_result_blob(context, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
 }
 
+// The phrases in order: each one's count of places in each column.
+void counts(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int,
+            sqlite3_value**) {
+    QByteArray out;
+    const int phrases = api->xPhraseCount(fts);
+    const int columns = api->xColumnCount(fts);
+    std::vector<std::uint64_t> each(static_cast<std::size_t>(std::max(columns, 0)));
+    for (int i = 0; i < phrases; ++i) {
+        std::fill(each.begin(), each.end(), 0);
+        Fts5PhraseIter it;
+        int column = 0, offset = 0;
+        int rc = api->xPhraseFirst(fts, i, &it, &column, &offset);
+        for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &it, &column, &offset))
+            if (column < columns)
+                ++each[static_cast<std::size_t>(column)];
+        if (rc != SQLITE_OK) {
+            sqlite3_result_error_code(context, rc);
+            return;
+        }
+        for (const std::uint64_t count : each)
+            put(out, count);
+    }
+    sqlite3_result_blob(context, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 namespace FullTextPlaces {
 
 void install(SqlDatabase& db) {
-    if (fts5_api* api = FullTextApi::of(db))
+    if (fts5_api* api = FullTextApi::of(db)) {
         api->xCreateFunction(api, "sessionplaces", nullptr, places, nullptr);
+        api->xCreateFunction(api, "sessioncounts", nullptr, counts, nullptr);
+    }
+}
+
+bool unpackCounts(QByteArrayView packed, std::vector<std::uint64_t>& counts) {
+    const auto* at = reinterpret_cast<const unsigned char*>(packed.data());
+    const auto* end = at + packed.size();
+    counts.clear();
+    while (at < end) {
+        std::uint64_t count = 0;
+        if (!take(at, end, count))
+            return false;
+        counts.push_back(count);
+    }
+    return true;
 }
 
 bool unpack(QByteArrayView packed, std::vector<std::vector<std::int64_t>>& lists) {

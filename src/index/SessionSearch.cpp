@@ -105,16 +105,22 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
     // others on the readers, and are then taken in order as if they had run one after another.
     std::vector<std::optional<std::vector<SearchPasses::Row>>> rows(passes.size() * tableCount);
     std::vector<bool> counted(rows.size(), false);
+    // The passes whose statement on the stem table is left out.
+    std::vector<bool> leftOut(passes.size(), false);
     std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i % tableCount == 1 && stems_ == Stems::Shortened &&
             std::all_of(passes[i / tableCount].terms.begin(), passes[i / tableCount].terms.end(),
-                        stemsKeep)) {
-            // Stemming keeps a word's place and, for these, whether it begins with the prefix,
-            // so the stem table matches such prefixes in the same rows, as often and with the
-            // same lengths: its rows are the exact table's at a lower weight, which never win.
-            // It has no prefix index and would merge the lists of every word of the prefix.
+                        [this, &stopped](const QString& term) {
+                            return stemsKeep(term) || prefixes_.sameOnStems(term, stopped);
+                        })) {
+            // Stemming keeps a word's place and, for these, whether it begins with the prefix
+            // (for longer prefixes, as the vocabulary shows), so the stem table matches such
+            // prefixes in the same rows, as often and with the same lengths: its rows are the
+            // exact table's at a lower weight, which never win. It has no prefix index and
+            // would merge the lists of every word of the prefix.
             rows[i] = std::vector<SearchPasses::Row>{};
+            leftOut[i / tableCount] = true;
             continue;
         }
         rows[i] =
@@ -160,6 +166,8 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
     // count of them on both tables (CommonRows), after words common or rare: the stem table has
     // no prefix index and would merge the lists of every stem of the two, which no walk down the
     // other words' best rows spares (the shortest rows, which seldom hold the two near them).
+    // Where the stem table's statement is left out, the exact table's is FTS5's: reading its one
+    // list of the two letters there costs less than reading every row's count of them first.
     std::vector<std::optional<TopRows::Ask>> outside(rows.size()), marked(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Pass& pass = passes[i / tableCount];
@@ -173,7 +181,7 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
         const bool letterLast = afterWords && isOneLetter(last) &&
                                 std::none_of(pass.terms.begin(), pass.terms.end() - 1, isOneLetter);
         const bool pairLast = afterWords && stems_ == Stems::Shortened && isTwoLetters(last) &&
-                              (i % tableCount == 0 || stemsKeep(last)) &&
+                              (i % tableCount == 0 ? !leftOut[i / tableCount] : stemsKeep(last)) &&
                               std::none_of(pass.terms.begin(), pass.terms.end() - 1,
                                            [](const QString& term) { return term.size() <= 2; }) &&
                               prefixes_.rowsAtLeast(last, stopped) >= 0;

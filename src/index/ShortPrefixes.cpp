@@ -4,6 +4,7 @@
 #include "index/FullTextRank.h"
 #include "index/SessionIndex.h"
 #include "index/SessionStore.h"
+#include "index/StemPrefix.h"
 #include "platform/SqlStatement.h"
 
 void ShortPrefixes::follow(const std::pair<std::int64_t, std::int64_t>& revision) {
@@ -11,6 +12,8 @@ void ShortPrefixes::follow(const std::pair<std::int64_t, std::int64_t>& revision
         return;
     revision_ = revision;
     rows_.clear();
+    same_.clear();
+    stemmed_.clear();
     spread_.reset();
     letters_.reset();
     pairs_.clear();
@@ -83,4 +86,28 @@ std::int64_t ShortPrefixes::rowsAtLeast(const QString& prefix,
     if (!(stopped && stopped()))
         rows_.emplace(prefix, least);
     return least;
+}
+
+bool ShortPrefixes::sameOnStems(const QString& prefix, const std::function<bool()>& stopped) {
+    if (const auto found = same_.find(prefix); found != same_.end())
+        return found->second;
+    const std::string start = StemPrefix::startOf(store_.db(), prefix);
+    // Typing goes on from a prefix, whose words' start the next one's begins with.
+    const StemPrefix::Stemmed* stemmed = nullptr;
+    for (const StemPrefix::Stemmed& held : stemmed_)
+        if (!start.empty() && start.compare(0, held.start.size(), held.start) == 0)
+            stemmed = &held;
+    if (!stemmed && !start.empty() && store_.ensureVocabularyTable())
+        if (auto read = StemPrefix::stemmedFrom(store_.db(), start)) {
+            if (stemmed_.size() == 4)
+                stemmed_.erase(stemmed_.begin());
+            stemmed_.push_back(std::move(*read));
+            stemmed = &stemmed_.back();
+        }
+    const auto words = stemmed ? StemPrefix::wordsOf(prefix, *stemmed) : std::nullopt;
+    const bool same = words && words->fewer.isEmpty() && words->more.isEmpty();
+    // A search stopped meanwhile keeps nothing.
+    if (!(stopped && stopped()))
+        same_.emplace(prefix, same);
+    return same;
 }

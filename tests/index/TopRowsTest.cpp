@@ -1,6 +1,7 @@
 #include "index/TopRows.h"
 
 #include "IndexTestKit.h"
+#include "index/FullTextPlaces.h"
 #include "index/FullTextRank.h"
 #include "index/FullTextSnippet.h"
 #include "index/FullTextTokens.h"
@@ -10,14 +11,17 @@
 #include "index/SessionIndex.h"
 #include "index/SessionSearch.h"
 #include "index/SessionStore.h"
+#include "index/StemPrefix.h"
 #include "platform/Clock.h"
 #include "platform/SqlDatabase.h"
 #include "platform/SqlStatement.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <sqlite3.h>
 #include <string>
@@ -60,6 +64,31 @@ QString zipfIndex() {
                                     "deploy ays and aed to the cache: aim at oil",
                                     "recover oing ied yyed yy in the session",
                                     "eying the thread's eight sessions", "the Eyed Ays restored"});
+}
+
+// The search's answers over the index file, with the stem table's statements shortened as the
+// search does and with every one of them asked of FTS5, are the same: rows, order, scores,
+// passages and marked titles, for few rows and many.
+void expectAnswersAsAsked(const QString& path, const QStringList& queries) {
+    SessionStore store(path, Clock::system(), 3);
+    SessionSearch shortened(store), asked(store, SessionSearch::Stems::Asked);
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    auto answer = [](const std::vector<SessionHit>& hits) {
+        QStringList out;
+        for (const SessionHit& hit : hits)
+            out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
+                       QString::number(hit.score, 'g', 12);
+        return out;
+    };
+    for (const int limit : {4, 40}) {
+        for (const QString& query : queries) {
+            const QStringList want =
+                answer(asked.search(query, limit, at, SessionSearch::Corrections::Held, {}));
+            const QStringList got =
+                answer(shortened.search(query, limit, at, SessionSearch::Corrections::Held, {}));
+            EXPECT_EQ(got, want) << query.toStdString() << " limit " << limit;
+        }
+    }
 }
 
 } // namespace
@@ -298,10 +327,6 @@ TEST(TopRows, StemmingKeepsTheTwoLettersItsTokenizerKeeps) {
 // passages are those shown; after words common or rare, those two letters ranked outside FTS5
 // answer as FTS5 does.
 TEST(TopRows, ShortWordsAnswerAsTheStemTableAskedDoes) {
-    const QString path = zipfIndex();
-    SessionStore store(path, Clock::system(), 3);
-    SessionSearch shortened(store), asked(store, SessionSearch::Stems::Asked);
-    const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const QStringList queries{"re",
                               "st",
                               "pa",
@@ -350,20 +375,128 @@ TEST(TopRows, ShortWordsAnswerAsTheStemTableAskedDoes) {
                               "deployed th",
                               "eyes se",
                               "restoring Re"};
-    auto answer = [](const std::vector<SessionHit>& hits) {
-        QStringList out;
-        for (const SessionHit& hit : hits)
-            out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
-                       QString::number(hit.score, 'g', 12);
-        return out;
-    };
-    for (const int limit : {4, 40}) {
-        for (const QString& query : queries) {
-            const QStringList want =
-                answer(asked.search(query, limit, at, SessionSearch::Corrections::Held, {}));
-            const QStringList got =
-                answer(shortened.search(query, limit, at, SessionSearch::Corrections::Held, {}));
-            EXPECT_EQ(got, want) << query.toStdString() << " limit " << limit;
-        }
+    expectAnswersAsAsked(zipfIndex(), queries);
+}
+
+namespace {
+
+// Texts whose words meet each stemming rule that can change a word's first letters: a stem
+// shorter than the prefix, "y" turned "i", an "e" gained, "biliti" to "ble", doubled letters
+// undone; and words past ASCII.
+const QStringList stemmedTexts{
+    "return the command and coming home, hoping to say it, ties",
+    "return comments they say: using the rated file; sensibility",
+    "return commit, hoped for dying ties and cries, abbiliti",
+    "return common happy users of sizing troubled filing; agreed",
+    "return comes hopping, said the user, rate of relational feed",
+    "return compile caf\u00e9s na\u00efve they dried the rating, rolling",
+    "return conditional use; uses useful abilities, troubling",
+    "return come again, hope lying happy, say says saying; ating izing",
+    "other text: flies fly dry, trouble, sized, hopeful hopes, comely",
+    "nothing here, feed needs hopped cri cry ayed valued values"};
+
+// Each row's places of a statement on a table, all its phrases together, by row.
+std::map<std::int64_t, std::vector<std::int64_t>> placesOf(SqlDatabase& db, const char* table,
+                                                           const QString& match) {
+    std::map<std::int64_t, std::vector<std::int64_t>> out;
+    SqlStatement q(db,
+                   QString("SELECT rowid, sessionplaces(%1) FROM %1 WHERE %1 MATCH ?")
+                       .arg(table)
+                       .toUtf8()
+                       .constData(),
+                   {match});
+    std::vector<std::vector<std::int64_t>> lists;
+    while (q.step()) {
+        EXPECT_TRUE(FullTextPlaces::unpack(q.view(1), lists));
+        std::vector<std::int64_t>& places = out[q.integer(0)];
+        for (const auto& list : lists)
+            places.insert(places.end(), list.begin(), list.end());
+        std::sort(places.begin(), places.end());
     }
+    EXPECT_FALSE(q.failed());
+    return out;
+}
+
+} // namespace
+
+// For every prefix of three to six letters of these words and of their stems, the words found
+// to differ are exactly what sets the stem table's places apart from the exact table's: its
+// places of the prefix are the exact table's, without those of the words whose stems do not
+// begin with it, with those of the words whose stems do. A prefix that stemming changes is not
+// told.
+TEST(StemPrefix, WordsWhoseStemsDifferAreAllThatSetTheTablesApart) {
+    const QString path = IndexTestKit::zipfIndex(stemmedTexts);
+    Reading reading(path);
+    SqlDatabase& db = reading.db;
+    ASSERT_TRUE(SqlStatement::exec(db, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.session_words "
+                                       "USING fts5vocab(main, sessions_fts, row)"));
+    std::set<std::string> prefixes;
+    for (const bool stemmed : {false, true}) {
+        const FullTextTokens tokens(db, stemmed);
+        for (const QString& text : stemmedTexts)
+            tokens.document(text.toStdString(), [&](std::string_view token, int, int) {
+                for (std::size_t n = 3; n <= 6 && n <= token.size(); ++n)
+                    prefixes.emplace(token.substr(0, n));
+            });
+    }
+    auto quoted = [](const QStringList& words) {
+        QStringList out;
+        for (const QString& word : words)
+            out << "\"" + word + "\"";
+        return out.join(" OR ");
+    };
+    bool fewer = false, more = false, same = false;
+    for (const std::string& prefix : prefixes) {
+        const auto words = StemPrefix::wordsOf(db, QString::fromStdString(prefix));
+        const auto stems =
+            placesOf(db, "sessions_stem", "\"" + QString::fromStdString(prefix) + "\"*");
+        if (!words) {
+            // Stemming changes the prefix itself.
+            std::string asked;
+            FullTextTokens(db, true).prefixQuery(
+                prefix, [&](std::string_view token, int, int) { asked = token; });
+            EXPECT_NE(asked, prefix);
+            continue;
+        }
+        fewer = fewer || !words->fewer.isEmpty();
+        more = more || !words->more.isEmpty();
+        same = same || (words->fewer.isEmpty() && words->more.isEmpty() && !stems.empty());
+        auto want = placesOf(db, "sessions_fts", "\"" + QString::fromStdString(prefix) + "\"*");
+        if (!words->fewer.isEmpty())
+            for (const auto& [row, places] : placesOf(db, "sessions_fts", quoted(words->fewer))) {
+                std::vector<std::int64_t>& kept = want[row];
+                std::vector<std::int64_t> left;
+                std::set_difference(kept.begin(), kept.end(), places.begin(), places.end(),
+                                    std::back_inserter(left));
+                kept = left;
+            }
+        if (!words->more.isEmpty())
+            for (const auto& [row, places] : placesOf(db, "sessions_fts", quoted(words->more))) {
+                std::vector<std::int64_t>& kept = want[row];
+                kept.insert(kept.end(), places.begin(), places.end());
+                std::sort(kept.begin(), kept.end());
+            }
+        std::erase_if(want, [](const auto& row) { return row.second.empty(); });
+        EXPECT_EQ(stems, want) << prefix << ": " << quoted(words->fewer).toStdString() << " / "
+                               << quoted(words->more).toStdString();
+    }
+    EXPECT_TRUE(fewer);
+    EXPECT_TRUE(more);
+    EXPECT_TRUE(same);
+}
+
+// Words of three letters or more that the stem table matches as the exact one does leave its
+// statements out, alone and before or after short words, with all the words or near each other:
+// the search answers as it does with every statement of the stem table asked of FTS5. Beside
+// them, words whose stems differ in a few words ("hope", "sai", "usi") and words that stemming
+// changes ("ties", "value").
+TEST(StemPrefix, WordsTheStemsKeepAnswerAsTheStemTableAskedDoes) {
+    const QStringList queries{"return",     "return com",  "com",       "comm",
+                              "return c",   "return co",   "hop",       "hope",
+                              "sai",        "say",         "usi",       "use",
+                              "ties",       "value",       "valu",      "parser st",
+                              "session",    "the session", "sessions",  "the com",
+                              "return hop", "caf",         "troubl",    "rate",
+                              "rati",       "return th",   "stream pa", "deploy staging s"};
+    expectAnswersAsAsked(IndexTestKit::zipfIndex(stemmedTexts), queries);
 }
