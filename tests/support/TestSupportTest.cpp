@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -83,8 +84,9 @@ struct HeldHome {
     pid_t tmuxServer = 0;
 };
 
-HeldHome holdHome() {
+HeldHome holdHome(const QProcessEnvironment& env) {
     HeldHome held;
+    held.test->setProcessEnvironment(env);
     held.test->start(QCoreApplication::applicationFilePath(),
                      {"--gtest_also_run_disabled_tests", "--gtest_filter=*DISABLED_HoldsItsHome"});
     QString output;
@@ -105,17 +107,21 @@ HeldHome holdHome() {
 // test start ends them and the home of a pid given to another process since, and leaves alone
 // what a live test, another pid name space (a container's) or an unknown name holds.
 TEST(TestSupport, NextStartEndsWhatAKilledTestLeft) {
-    HeldHome killed = holdHome();
-    HeldHome live = holdHome();
+    // The homes go to a folder of this test's own, which no other test's start clears first.
+    const QTemporaryDir homes(QDir::tempPath() + "/cvr-XXXXXX");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", homes.path());
+    HeldHome killed = holdHome(env);
+    HeldHome live = holdHome(env);
     ASSERT_TRUE(alive(killed.tmuxServer) && alive(live.tmuxServer));
     ASSERT_TRUE(QDir(killed.home).exists() && QDir(live.home).exists());
     // The home's name: corvane-test-<pid>-<start ticks>-<pid name space>-<random>.
     const QStringList own = QFileInfo(TestEnvironment::home()).fileName().split('-');
     ASSERT_EQ(own.size(), 6);
-    const QString base = QDir::tempPath() + "/corvane-test-" + own[2];
+    const QString base = homes.path() + "/corvane-test-" + own[2];
     QTemporaryDir reusedPid(base + "-1-" + own[4] + "-XXXXXX");
     QTemporaryDir otherSpace(base + "-1-1-XXXXXX");
-    QTemporaryDir unknown(QDir::tempPath() + "/corvane-test-XXXXXX");
+    QTemporaryDir unknown(homes.path() + "/corvane-test-XXXXXX");
     // A link named as a dead owner's home, made by anyone in /tmp, leaves its target whole.
     QTemporaryDir target;
     QFile(target.filePath("kept")).open(QIODevice::WriteOnly);
@@ -127,7 +133,10 @@ TEST(TestSupport, NextStartEndsWhatAKilledTestLeft) {
     EXPECT_TRUE(QDir(killed.home).exists());
     EXPECT_TRUE(alive(killed.tmuxServer));
 
-    QProcess::execute(QCoreApplication::applicationFilePath(), {"--gtest_list_tests"});
+    QProcess next;
+    next.setProcessEnvironment(env);
+    next.start(QCoreApplication::applicationFilePath(), {"--gtest_list_tests"});
+    ASSERT_TRUE(next.waitForFinished());
     EXPECT_FALSE(QDir(killed.home).exists());
     EXPECT_TRUE(waitUntil([&] { return !alive(killed.tmuxServer); }));
     EXPECT_FALSE(QDir(reusedPid.path()).exists());
