@@ -5,6 +5,7 @@
 #include "index/TranscriptLines.h"
 #include "platform/ChildProcess.h"
 #include "platform/Json.h"
+#include "platform/RegularFile.h"
 #include "sessions/SessionIDs.h"
 
 #include <QDir>
@@ -256,7 +257,7 @@ namespace {
 // zstd decompressing a rollout as it reads it from a descriptor of ours: we open the file (a
 // regular one only) ourselves, since zstd would wait on a FIFO named like a rollout. Its output
 // is bounded as it comes, and zstd is stopped at the cap.
-std::optional<ChildProcess::Spec> zstdRun(const TranscriptFile::Opened& compressed) {
+std::optional<ChildProcess::Spec> zstdRun(const RegularFile::Opened& compressed) {
     const auto program = zstd();
     if (!program)
         return std::nullopt;
@@ -280,9 +281,9 @@ bool ranWell(const ChildProcess::Result& result) {
 
 std::optional<QByteArray> contents(const QString& path) {
     if (!path.endsWith(".zst"))
-        return TranscriptFile::read(path);
-    TranscriptFile::Opened compressed;
-    if (!TranscriptFile::open(path, compressed))
+        return RegularFile::read(path);
+    RegularFile::Opened compressed;
+    if (!RegularFile::open(path, compressed))
         return std::nullopt;
     auto spec = zstdRun(compressed);
     if (!spec)
@@ -297,8 +298,8 @@ bool scanContents(const QString& path, const std::vector<QByteArray>& markers,
                   const TranscriptLines::Each& each) {
     if (!path.endsWith(".zst"))
         return TranscriptLines::scanFile(path, markers, each);
-    TranscriptFile::Opened compressed;
-    if (!TranscriptFile::open(path, compressed))
+    RegularFile::Opened compressed;
+    if (!RegularFile::open(path, compressed))
         return false;
     auto spec = zstdRun(compressed);
     if (!spec)
@@ -401,7 +402,7 @@ std::optional<QByteArray> transcript(const QString& harness, const QString& sess
             return std::nullopt;
         for (const QString& entry : projects.entryList(
                  QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted)) {
-            if (auto file = TranscriptFile::read(root + "/" + entry + "/" + sessionID + ".jsonl"))
+            if (auto file = RegularFile::read(root + "/" + entry + "/" + sessionID + ".jsonl"))
                 return file;
         }
         return std::nullopt;

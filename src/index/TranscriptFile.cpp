@@ -1,5 +1,7 @@
 #include "index/TranscriptFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <cstring>
 #include <simdjson.h>
 #include <string>
@@ -13,8 +15,8 @@ constexpr std::size_t piece = std::size_t(1) << 20;
 } // namespace
 
 bool lines(const QString& path, std::size_t lineCap, const Line& each) {
-    Opened file;
-    if (!open(path, file))
+    RegularFile::Opened file;
+    if (!RegularFile::open(path, file))
         return false;
     constexpr std::size_t padding = simdjson::SIMDJSON_PADDING;
     // [a line begun in an earlier piece][this piece][padding]

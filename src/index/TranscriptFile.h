@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/RegularFile.h"
-
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -13,10 +11,6 @@
 // like a transcript would hold the thread for good, a device never ends), and only up to the size
 // they had when opened; a file that shrinks meanwhile is unreadable.
 namespace TranscriptFile {
-
-using RegularFile::open;
-using RegularFile::Opened;
-using RegularFile::read;
 
 using Line = std::function<void(std::string_view line, std::size_t room)>;
 

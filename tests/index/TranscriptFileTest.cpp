@@ -1,6 +1,7 @@
 #include "index/TranscriptFile.h"
 
 #include "IndexTestKit.h"
+#include "platform/RegularFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ TEST(TranscriptFile, LinesAcrossPiecesWithLongOnesSkipped) {
     const auto lines = linesOf(path, 1'000'000, &read);
     EXPECT_TRUE(read);
     EXPECT_EQ(lines, (std::vector<std::string>{a, "", b, "end"}));
-    EXPECT_EQ(TranscriptFile::read(path)->size(), qsizetype(a.size() + c.size() + b.size() + 7));
+    EXPECT_EQ(RegularFile::read(path)->size(), qsizetype(a.size() + c.size() + b.size() + 7));
 }
 
 TEST(TranscriptFile, AFileCutWhileReadIsUnreadable) {
