@@ -183,12 +183,15 @@ TEST_F(CompanionTickTest, AClockSetBackADayHoldsBackNeitherTheSyncNorTheWorkload
                  (words.value(0) == "keys" && words.value(1) == "workloads");
         return n;
     };
-    // Each tick runs to its end, so no tick is skipped for a read still running.
+    // Each tick runs to its end, so no tick is skipped for a read still running. The sync is
+    // launched only once the status read is back, and may wait for the CLI's gate before that:
+    // no run in flight is not yet the end of the check.
     const auto run = [&](std::chrono::seconds total) {
         for (auto done = std::chrono::seconds(0); done < total; done += std::chrono::seconds(5)) {
             step(std::chrono::seconds(5));
             ASSERT_TRUE(waitUntil([&] {
-                return model.gateway().runsInFlight() == 0 && !model.refreshLoop().refreshing();
+                return model.gateway().runsInFlight() == 0 && !model.refreshLoop().refreshing() &&
+                       !model.refreshLoop().backgroundRefresh().inFlight;
             }));
         }
     };
