@@ -1,5 +1,6 @@
 // One frame of the route field (the progress page's 940 × 220 at 2x) and of the spinning logo
-// (240 × 180 at 2x), drawn through OpenGL and on the CPU as the software renderer does:
+// (240 × 180 at 2x), drawn through OpenGL and on the CPU as the software renderer does, and the
+// field's frames one after another as the software renderer draws them:
 //   tests/support/with-xvfb build/bench/bench_graphics_FrameBench
 // Under Xvfb OpenGL is Mesa's llvmpipe; without a display the GL frames are skipped.
 #include "BenchLogo.h"
@@ -7,6 +8,7 @@
 #include "graphics/LogoMesh.h"
 #include "graphics/LogoProgram.h"
 #include "graphics/LogoRaster.h"
+#include "graphics/RoutePicture.h"
 #include "graphics/RouteProgram.h"
 #include "graphics/RouteRaster.h"
 #include "graphics/RouteSchedule.h"
@@ -94,6 +96,20 @@ static void RouteFieldSoftware(benchmark::State& state) {
             RouteUniforms::make(scene, frameTime(i++), scale, pixels.height()), pixels));
 }
 BENCHMARK(RouteFieldSoftware)->Unit(benchmark::kMillisecond);
+
+// The progress page's field as the software renderer shows it, frame after frame at 60 frames a
+// second over its whole loop: packets, turns and fades, each frame drawn only where it changed.
+static void RouteFieldSoftwareFrames(benchmark::State& state) {
+    const RouteScene scene = progressScene();
+    const QSize pixels(int(940 * scale), int(220 * scale));
+    RoutePicture picture;
+    std::int64_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(picture.draw(
+            RouteUniforms::make(scene, 3.0 + double(i++ % 1200) / 60, scale, pixels.height()),
+            pixels));
+}
+BENCHMARK(RouteFieldSoftwareFrames)->Unit(benchmark::kMicrosecond);
 
 static void SpinningLogoOpenGL(benchmark::State& state) {
     if (!gl().ready) {

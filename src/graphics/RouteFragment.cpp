@@ -34,19 +34,20 @@ float cube(float x) {
     return x * x * x;
 }
 
-struct Curve {
-    float d, v;
-};
-
-Curve curve(float x, float y, float ax, float ay, float qx, float qy) {
+// The part of curve() that depends on the column alone.
+Across across(float x, float ax, float ay, float qx, float qy) {
     const float span = std::max(qx - ax, 1.0f);
     const float xc = std::clamp(x, ax, std::max(qx, ax));
     const float v = (xc - ax) / span;
     const float h = ay + (qy - ay) * ease(v);
     const float slope = (qy - ay) * 6.0f * v * (1.0f - v) / span;
-    const float dy = (y - h) / std::sqrt(1.0f + slope * slope);
-    const float dx = x - xc;
-    return {std::sqrt(dx * dx + dy * dy), v};
+    return {x - xc, v, h, std::sqrt(1.0f + slope * slope), 0};
+}
+
+// The distance from the line across it, shrunk by its slope, at y in the column.
+float curve(const Across& a, float y) {
+    const float dy = (y - a.h) / a.norm;
+    return std::sqrt(a.dx * a.dx + dy * dy);
 }
 
 void pointAt(const Frame::Line& l, float v, float& x, float& y) {
@@ -424,9 +425,45 @@ std::vector<Box> changed(const Frame& before, const Frame& after) {
     return boxes;
 }
 
+Column column(const Frame& f, float x, bool cull) {
+    Column c;
+    const auto covers = [cull, x](const Box& reach) {
+        return !cull || (x >= reach.left && x <= reach.right);
+    };
+    for (int i = 0; i < f.agents; ++i) {
+        const Frame::AgentLine& l = f.lines[std::size_t(i)];
+        if (!covers(l.reach))
+            continue;
+        Across& a = c.lines[std::size_t(i)];
+        a = across(x, l.ax, l.ay, l.qx, l.qy);
+        for (int k = 0; k < l.packets; ++k)
+            a.sum += light((a.v - l.eased[std::size_t(k)]) * 14.0f);
+    }
+    for (std::size_t k = 0; k < f.destinations.size(); ++k) {
+        const Frame::DestinationLine& l = f.destinations[k];
+        if (!covers(l.reach))
+            continue;
+        Across& a = c.destinations[k];
+        a = across(x, l.ax, l.ay, l.qx, l.qy);
+        for (int j = 0; j < l.packets; ++j)
+            a.sum += light((a.v - l.eased[std::size_t(j)]) * 12.0f);
+    }
+    if (f.alternative && covers(f.alternativeLine.reach)) {
+        const Frame::Line& l = f.alternativeLine;
+        c.alternative = across(x, l.ax, l.ay, l.qx, l.qy);
+    }
+    return c;
+}
+
 std::array<float, 4> shade(const Frame& f, float x, float y, bool cull) {
+    return shade(f, column(f, x, cull), x, y, cull);
+}
+
+std::array<float, 4> shade(const Frame& f, const Column& column, float x, float y, bool cull) {
     auto cover = [&f](float d, float w) {
-        return 1.0f - S(w / 2.0f - f.px, w / 2.0f + f.px, d);
+        // Past the band's outer edge S() is 1 exactly.
+        const float outer = w / 2.0f + f.px;
+        return d >= outer ? 0.0f : 1.0f - S(w / 2.0f - f.px, outer, d);
     };
     constexpr float yellow[3] = {0.871f, 0.937f, 0.118f};
     constexpr float white = 0.96f;
@@ -448,34 +485,31 @@ std::array<float, 4> shade(const Frame& f, float x, float y, bool cull) {
         const Frame::AgentLine& l = f.lines[std::size_t(i)];
         if (cull && !l.reach.contains(x, y))
             continue;
-        const Curve dv = curve(x, y, l.ax, l.ay, l.qx, l.qy);
-        const float rail = 0.08f * cover(dv.d, 1.0f);
-        const float mask = l.connecting ? (dv.v <= l.reveal ? 1.0f : 0.0f) : 1.0f;
-        const float drawn = mask * l.fade * cover(dv.d, 1.3f) * (0.12f + 0.12f * l.on);
+        const Across& a = column.lines[std::size_t(i)];
+        const float d = curve(a, y);
+        const float rail = 0.08f * cover(d, 1.0f);
+        const float mask = l.connecting ? (a.v <= l.reveal ? 1.0f : 0.0f) : 1.0f;
+        const float drawn = mask * l.fade * cover(d, 1.3f) * (0.12f + 0.12f * l.on);
         const float head =
             l.drawing > 0 ? 0.8f * l.drawing * glow(distance(x, y, l.headX, l.headY), 6.0f) : 0;
-        float sum = 0;
-        for (int k = 0; k < l.packets; ++k)
-            sum += light((dv.v - l.eased[std::size_t(k)]) * 14.0f);
-        const float traffic = sum > 0 ? sum * glow(dv.d, 2.4f) : 0;
+        const float traffic = a.sum > 0 ? a.sum * glow(d, 2.4f) : 0;
         addWhite(rail);
         add(yellow, drawn + head + traffic);
     }
 
-    for (const Frame::DestinationLine& l : f.destinations) {
+    for (std::size_t k = 0; k < f.destinations.size(); ++k) {
+        const Frame::DestinationLine& l = f.destinations[k];
         if (cull && !l.reach.contains(x, y))
             continue;
-        const Curve dv = curve(x, y, l.ax, l.ay, l.qx, l.qy);
+        const Across& a = column.destinations[k];
+        const float d = curve(a, y);
         const float rail =
-            cover(dv.d, 1.0f) * l.railWeight * (dv.v <= l.arrival ? 1.0f : 0.0f) * l.arrival;
-        float sum = 0;
-        for (int j = 0; j < l.packets; ++j)
-            sum += light((dv.v - l.eased[std::size_t(j)]) * 12.0f);
-        const float traffic = sum > 0 ? sum * glow(dv.d, 2.4f) * l.shown : 0;
+            cover(d, 1.0f) * l.railWeight * (a.v <= l.arrival ? 1.0f : 0.0f) * l.arrival;
+        const float traffic = a.sum > 0 ? a.sum * glow(d, 2.4f) * l.shown : 0;
         if (l.failing) {
             const float flash =
                 l.flash > 0 ? 0.9f * l.flash * glow(distance(x, y, l.qx, l.qy), 18.0f) : 0;
-            const float fail = (flash + 0.2f * l.down * cover(dv.d, 1.2f)) * l.shown;
+            const float fail = (flash + 0.2f * l.down * cover(d, 1.2f)) * l.shown;
             add(red, fail);
         }
         float extra = 0;
@@ -491,11 +525,8 @@ std::array<float, 4> shade(const Frame& f, float x, float y, bool cull) {
         add(yellow, traffic + extra);
     }
 
-    if (f.alternative && (!cull || f.alternativeLine.reach.contains(x, y))) {
-        const Frame::Line& l = f.alternativeLine;
-        const float d = curve(x, y, l.ax, l.ay, l.qx, l.qy).d;
-        addWhite(cover(d, 1.0f) * f.alternativeWeight);
-    }
+    if (f.alternative && (!cull || f.alternativeLine.reach.contains(x, y)))
+        addWhite(cover(curve(column.alternative, y), 1.0f) * f.alternativeWeight);
 
     return {std::min(c[0], 1.0f), std::min(c[1], 1.0f), std::min(c[2], 1.0f),
             std::clamp(alpha, 0.0f, 1.0f)};

@@ -75,8 +75,25 @@ std::vector<Box> moving(const Frame& frame);
 // was and as it is.
 std::vector<Box> changed(const Frame& before, const Frame& after);
 
+// What shade() needs of a line at one column of pixels, the same for every pixel in it: the
+// column's place along the line and the line's height and slope there, and the light of its
+// packets at that place.
+struct Across {
+    float dx = 0, v = 0, h = 0, norm = 1, sum = 0;
+};
+struct Column {
+    std::array<Across, 8> lines;
+    std::array<Across, 2> destinations;
+    Across alternative;
+};
+// The column at x (in points). With `cull`, only the lines whose reach spans x.
+Column column(const Frame& frame, float x, bool cull = false);
+
 // Premultiplied red, green, blue and alpha at a point (in points). With `cull`, lines whose
 // reach excludes the point are skipped.
 std::array<float, 4> shade(const Frame& frame, float x, float y, bool cull = false);
+// The same, for a point of a column worked out with the same `cull`.
+std::array<float, 4> shade(const Frame& frame, const Column& column, float x, float y,
+                           bool cull = false);
 
 } // namespace RouteFragment

@@ -21,15 +21,17 @@ constexpr int band = 8;
 // Pixels below which a picture is drawn on the calling thread alone.
 constexpr qsizetype threaded = 40000;
 
-// The pixels of `area` shaded, transparent where nothing is drawn.
+// The pixels of `area` shaded, transparent where nothing is drawn; `columns` holds the columns
+// from `first` on.
 void shadeArea(uchar* bits, qsizetype stride, const RouteFragment::Frame& frame, float scale,
-               const QRect& area) {
+               const std::vector<RouteFragment::Column>& columns, int first, const QRect& area) {
     const float inverse = 1.0f / scale;
     for (int row = area.top(); row <= area.bottom(); ++row) {
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         const float y = (float(row) + 0.5f) * inverse;
         for (int column = area.left(); column <= area.right(); ++column) {
-            const auto c = RouteFragment::shade(frame, (float(column) + 0.5f) * inverse, y, true);
+            const auto c = RouteFragment::shade(frame, columns[std::size_t(column - first)],
+                                                (float(column) + 0.5f) * inverse, y, true);
             line[column] = c[3] > 0 ? qRgba(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3])) : 0;
         }
     }
@@ -49,23 +51,35 @@ QImage render(const RouteFragment::Frame& frame, float scale, QSize pixels) {
 }
 
 void paint(QImage& image, const RouteFragment::Frame& frame, float scale, const QRegion& pixels) {
+    const QRegion area = pixels & image.rect();
+    if (area.isEmpty())
+        return;
+    // What a pixel's shading takes from its column alone is worked out once per column.
+    const QRect span = area.boundingRect();
+    std::vector<bool> needed(std::size_t(span.width()), false);
     std::vector<QRect> bands;
-    qsizetype area = 0;
-    for (const QRect& rect : pixels& image.rect())
+    qsizetype count = 0;
+    for (const QRect& rect : area) {
+        std::fill_n(needed.begin() + (rect.left() - span.left()), rect.width(), true);
         for (int row = rect.top(); row <= rect.bottom(); row += band) {
             bands.push_back(
                 QRect(rect.left(), row, rect.width(), std::min(band, rect.bottom() + 1 - row)));
-            area += qsizetype(bands.back().width()) * bands.back().height();
+            count += qsizetype(bands.back().width()) * bands.back().height();
         }
-    if (bands.empty())
-        return;
+    }
+    const float inverse = 1.0f / scale;
+    std::vector<RouteFragment::Column> columns(std::size_t(span.width()));
+    for (int i = 0; i < span.width(); ++i)
+        if (needed[std::size_t(i)])
+            columns[std::size_t(i)] =
+                RouteFragment::column(frame, (float(span.left() + i) + 0.5f) * inverse, true);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const auto shadeBand = [&](const QRect& rect) {
-        shadeArea(bits, stride, frame, scale, rect);
+        shadeArea(bits, stride, frame, scale, columns, span.left(), rect);
     };
     // Handing rows to other threads pays off only for a good part of a picture.
-    if (area < threaded)
+    if (count < threaded)
         std::for_each(bands.begin(), bands.end(), shadeBand);
     else
         QtConcurrent::blockingMap(bands, shadeBand);

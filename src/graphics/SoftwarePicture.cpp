@@ -2,6 +2,7 @@
 
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGTransformNode>
 #include <algorithm>
 
 namespace SoftwarePicture {
@@ -52,7 +53,10 @@ QSGNode* tiled(QSGNode* old, QQuickItem& item, const std::function<Tiles(QSize p
     QQuickWindow* window = item.window();
     const QImage& image = tiles.image;
     const int count = tileCount(image.size(), tiles.tile);
-    QSGNode* root = old ? old : new QSGNode;
+    // A transform node, whose state the software renderer keeps: a tile put in later takes its
+    // place in the window from its parent, where a plain node would leave it at the window's
+    // origin.
+    QSGNode* root = old ? old : new QSGTransformNode;
     const bool all = root->childCount() != count;
     if (all) {
         while (QSGNode* child = root->firstChild()) {

@@ -33,19 +33,28 @@ void routeFieldMatchesTheFragmentFunction() {
     RouteClock::Override clock([&now] { return now; });
     RouteScene scene = RouteFixtures::steadyAgents(3);
     scene.agents[1] = {{240, 110}, RouteScene::Kind::connect, 1.0, 9.5, 9};
-    auto* field = new RouteField;
+    // Away from the window's corner, as in a view, so that each part lands where the field is.
+    const QPoint at(30, 50);
+    auto* page = new QQuickItem;
+    auto* field = new RouteField(page);
+    field->setPosition(at);
+    field->setSize({940, 220});
     field->setScene(scene);
-    ShownItem shown(field, {940, 220});
+    ShownItem shown(page, {1000, 320});
     for (const double t : {2.3, 6.1, 8.84, 13.3, 18.66}) {
         now = t;
         ASSERT_TRUE(waitUntil([t] { return RouteFrame::shared().now() == t; }));
         const QImage image = shown.grab();
-        ASSERT_EQ(image.size(), QSize(940, 220));
+        ASSERT_EQ(image.size(), QSize(1000, 320));
         const auto frame = RouteFragment::prepare(RouteUniforms::make(scene, t, 1, 220));
         int worst = 0, lit = 0;
-        for (int y = 2; y < 220; y += 4)
-            for (int x = 2; x < 940; x += 4) {
-                const auto c = RouteFragment::shade(frame, float(x + 0.5), float(y + 0.5));
+        for (int y = 2; y < image.height(); y += 4)
+            for (int x = 2; x < image.width(); x += 4) {
+                const QPointF point = QPointF(x - at.x(), y - at.y()) + QPointF(0.5, 0.5);
+                const bool inside = QRectF(0, 0, 940, 220).contains(point);
+                const auto c = inside
+                                   ? RouteFragment::shade(frame, float(point.x()), float(point.y()))
+                                   : std::array<float, 4>{};
                 const QRgb p = image.pixel(x, y);
                 const int drawn[3] = {qRed(p), qGreen(p), qBlue(p)};
                 for (int i = 0; i < 3; ++i)
