@@ -138,7 +138,10 @@ TEST(OnboardingStartup, AFailedInstallShowsOnTheSignInStepAtOnceAndRetryStartsAg
         f.services.installerCommand = [&] {
             return fixed ? std::optional<QString>(installer(cli)) : row.command;
         };
-        f.services.installerTimeout = row.withdrawPolicy ? 60s : 1s;
+        // The time-out runs on the real clock and also bounds the retry's working installer
+        // below, so only the row that waits for it has a short one, and not so short that a
+        // busy machine's shell misses it.
+        f.services.installerTimeout = row.command == "sleep 600" && !row.withdrawPolicy ? 3s : 60s;
         OnboardingModel& m = f.make(cli);
         m.start(false);
         // An installer that fails at once may be over before the first look.
