@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -109,13 +110,13 @@ struct Scratch {
 // in a group of every phrase within the distance, so in a column holding them all). Whether
 // any column holds them all.
 bool boundsOf(const std::vector<std::vector<std::int64_t>>& places, int reach, Scratch& scratch,
-              std::int64_t* bounds) {
+              std::int32_t* bounds) {
     const std::size_t stride = places.size() + 1;
     std::vector<std::vector<std::int32_t>>& here = scratch.here;
     here.resize(places.size());
     bool any = false;
     for (int c = 0; c < RowMatch::columnCount; ++c) {
-        std::int64_t* column = bounds + static_cast<std::size_t>(c) * stride;
+        std::int32_t* column = bounds + static_cast<std::size_t>(c) * stride;
         std::fill(column, column + stride, 0);
         column[places.size()] = -1;
         bool all = true;
@@ -155,8 +156,10 @@ bool boundsOf(const std::vector<std::vector<std::int64_t>>& places, int reach, S
             end = std::max(end, to);
         }
         for (std::size_t p = 0; p < places.size(); ++p)
-            column[p] = static_cast<std::int64_t>(here[p].size());
-        column[places.size()] = covered;
+            column[p] = static_cast<std::int32_t>(here[p].size());
+        // A row's tokens are counted in an int: no more offsets lie within its columns.
+        column[places.size()] = static_cast<std::int32_t>(
+            std::min<std::int64_t>(covered, std::numeric_limits<std::int32_t>::max()));
         any = true;
     }
     return any;
@@ -164,14 +167,14 @@ bool boundsOf(const std::vector<std::vector<std::int64_t>>& places, int reach, S
 
 // At most the row's score near each other, from its bounds and the letter's counts: the
 // letter's places there lie within reach of the first word's.
-double nearBound(const std::int64_t* bounds, std::size_t otherCount,
+double nearBound(const std::int32_t* bounds, std::size_t otherCount,
                  const LetterCounts::RowCounts& letter, const Scoring& scoring, double length,
                  std::vector<double>& frequencies) {
     const std::size_t stride = otherCount + 1;
     frequencies.assign(stride, 0.0);
     for (int c = 0; c < RowMatch::columnCount; ++c) {
         const auto column = static_cast<std::size_t>(c);
-        const std::int64_t* here = bounds + column * stride;
+        const std::int32_t* here = bounds + column * stride;
         if (letter[column] == 0 || here[otherCount] < 0)
             continue;
         const double weight = scoring.columnWeights[column];
@@ -201,7 +204,7 @@ OtherWordRows::Held placesOf(SqlDatabase& db, const FullTextRank& rank, const ch
     read->reach = reach;
     read->stride = RowMatch::columnCount * (otherCount + 1);
     Scratch scratch;
-    std::vector<std::int64_t> bounds(read->stride);
+    std::vector<std::int32_t> bounds(read->stride);
     SqlStatement words(
         db,
         QString("SELECT rowid, sessionplaces(%1) FROM %1 WHERE %1 MATCH ? ORDER BY rowid")

@@ -33,7 +33,7 @@ public:
         int reach = 0;
         std::size_t stride = 0;
         std::vector<Row> rows; // in row order; near each other, those that may hold them all
-        std::vector<std::int64_t> bounds;
+        std::vector<std::int32_t> bounds;
         QByteArray packed; // the rows' places of the other words, as the table packs them
     };
     using Held = std::shared_ptr<const Read>;
