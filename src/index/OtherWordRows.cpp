@@ -34,7 +34,7 @@ OtherWordRows::Held OtherWordRows::of(const Key& key, const std::function<Held()
     }
     std::promise<Held> promise;
     const std::shared_future<Held> future = promise.get_future().share();
-    if (held_.size() == 8)
+    if (held_.size() == kept)
         held_.erase(held_.begin());
     const std::uint64_t serial = ++serial_;
     held_.push_back({key, future, serial});

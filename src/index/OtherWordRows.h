@@ -53,7 +53,9 @@ public:
 private:
     std::mutex mutex_;
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
-    // The latest reads, the latest last: a few words' statements on both tables.
+    // The latest reads, the latest last: one set of words' two statements on both tables, some
+    // 10 MB at 50,000 sessions (a letter's next letters keep to its words).
+    static constexpr std::size_t kept = 4;
     struct Entry {
         Key key;
         std::shared_future<Held> read;
