@@ -169,10 +169,17 @@ void plainFloor(benchmark::State& state, Typed typed) {
     percentiles(state, times);
 }
 
-// Whether the key's last word is one letter typed after other words.
-bool afterWords(const QString& key) {
+// Whether the key's last word is one letter typed after other words, and whether those are
+// all words common to most of the home's sessions (which bound typing) or not (its floor).
+enum class Letter { None, AfterCommon, AfterRare };
+Letter letterOf(const SyntheticHome& home, const QString& key) {
     const QStringList words = SessionIndex::searchTerms(key);
-    return words.size() >= 2 && words.back().size() == 1 && key.back().isLetterOrNumber();
+    if (words.size() < 2 || words.back().size() != 1 || !key.back().isLetterOrNumber())
+        return Letter::None;
+    const bool common = std::all_of(words.begin(), words.end() - 1, [&home](const QString& word) {
+        return home.common.contains(word);
+    });
+    return common ? Letter::AfterCommon : Letter::AfterRare;
 }
 
 // Types each query key by key, 150 to 250 ms apart (the same gaps every run), never waiting for
@@ -184,7 +191,7 @@ void BM_TypingAtPace(benchmark::State& state) {
     const SyntheticHome& home = homeOf(state);
     SessionIndex& index = home.index();
     const QStringList keys = typedKeys(home);
-    std::vector<double> shownTimes, behindTimes, letterBehind;
+    std::vector<double> shownTimes, behindTimes, commonBehind, rareBehind;
     std::vector<std::pair<double, QString>> behindKeys;
     std::size_t dropped = 0, rows = 0, keysTyped = 0;
     for (auto _ : state) {
@@ -232,16 +239,20 @@ void BM_TypingAtPace(benchmark::State& state) {
             if (firstLater >= 0) {
                 behindTimes.push_back(firstLater - typedAt[i]);
                 behindKeys.emplace_back(behindTimes.back(), keys[i]);
-                if (afterWords(keys[i]))
-                    letterBehind.push_back(behindTimes.back());
+                if (const Letter letter = letterOf(home, keys[i]); letter == Letter::AfterCommon)
+                    commonBehind.push_back(behindTimes.back());
+                else if (letter == Letter::AfterRare)
+                    rareBehind.push_back(behindTimes.back());
             }
         }
         keysTyped += keys.size();
     }
     percentiles(state, shownTimes, "shown_");
     percentiles(state, behindTimes, "behind_");
-    // The keys of one letter after other words, the class that lagged most.
-    percentiles(state, letterBehind, "letter_behind_");
+    // The keys of one letter after words common to most sessions, the class that lagged most,
+    // and after rarer words, its floor.
+    percentiles(state, commonBehind, "common_letter_behind_");
+    percentiles(state, rareBehind, "rare_letter_behind_");
     std::sort(behindKeys.rbegin(), behindKeys.rend());
     for (std::size_t i = 0; i < 5 && i < behindKeys.size(); ++i)
         fprintf(stderr, "%8.1f ms behind  \"%s\"\n", behindKeys[i].first,
@@ -346,15 +357,18 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
             times.emplace_back(double(clock.nsecsElapsed()) / 1e6, key);
         }
     }
-    std::vector<double> all, letters;
+    std::vector<double> all, common, rare;
     for (const auto& [ms, key] : times) {
         all.push_back(ms);
-        if (afterWords(key))
-            letters.push_back(ms);
+        if (const Letter letter = letterOf(home, key); letter == Letter::AfterCommon)
+            common.push_back(ms);
+        else if (letter == Letter::AfterRare)
+            rare.push_back(ms);
     }
     percentiles(state, all);
-    // The keys of one letter after other words, the class that lagged most.
-    percentiles(state, letters, "letter_");
+    // The keys of one letter after words common to most sessions, and after rarer words.
+    percentiles(state, common, "common_letter_");
+    percentiles(state, rare, "rare_letter_");
     std::sort(times.rbegin(), times.rend());
     for (std::size_t i = 0; i < 10 && i < times.size(); ++i)
         fprintf(stderr, "%8.1f ms  \"%s\"\n", times[i].first, qPrintable(times[i].second));
@@ -365,7 +379,7 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
         fprintf(stderr, "%8.1f ms  \"%s\" (the slowest letter alone)\n", letter->first,
                 qPrintable(letter->second));
     for (int shown = 0; const auto& [ms, key] : times)
-        if (afterWords(key) && shown++ < 5)
+        if (letterOf(home, key) != Letter::None && shown++ < 5)
             fprintf(stderr, "%8.1f ms  \"%s\" (a letter after words)\n", ms, qPrintable(key));
 }
 

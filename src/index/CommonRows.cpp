@@ -4,6 +4,7 @@
 #include "index/FullTextRank.h"
 #include "index/FullTextTokens.h"
 #include "index/LetterCounts.h"
+#include "index/OtherWordRows.h"
 #include "index/RowMatch.h"
 #include "index/SessionIndex.h"
 #include "index/SessionSearch.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -95,31 +97,28 @@ double scoreOf(const std::vector<double>& frequencies, const Scoring& scoring, d
     return score;
 }
 
-// What a row's bound works with, its memory kept from one row to the next.
+// What a row's bounds are worked out with, its memory kept from one row to the next.
 struct Scratch {
     std::vector<std::vector<std::int64_t>> places;
     std::vector<std::vector<std::int32_t>> here;
     std::vector<std::int32_t> near;
-    std::vector<double> frequencies;
 };
 
-// At most the row's score near each other, from the other words' places and the letter's
-// counts: a match is kept only in a group of every phrase within the distance, so in a column
-// holding them all, and the letter's there lie within that distance of the first word's places.
-double nearBound(const std::vector<std::vector<std::int64_t>>& places,
-                 const LetterCounts::RowCounts& letter, const Scoring& scoring, double length,
-                 Scratch& scratch) {
-    int reach = RowMatch::nearDistance;
-    for (const RowMatch::Phrase& phrase : scoring.query.phrases)
-        reach += static_cast<int>(phrase.tokens.size());
-    std::vector<double>& frequencies = scratch.frequencies;
-    frequencies.assign(places.size() + 1, 0.0);
+// What a row's bound near each other takes from the other words' places, whatever the letter:
+// in each column, each word's places kept and the offsets within reach of the first word's, or
+// -1 where the column lacks a word once places out of reach are dropped (a match is kept only
+// in a group of every phrase within the distance, so in a column holding them all). Whether
+// any column holds them all.
+bool boundsOf(const std::vector<std::vector<std::int64_t>>& places, int reach, Scratch& scratch,
+              std::int32_t* bounds) {
+    const std::size_t stride = places.size() + 1;
     std::vector<std::vector<std::int32_t>>& here = scratch.here;
     here.resize(places.size());
+    bool any = false;
     for (int c = 0; c < RowMatch::columnCount; ++c) {
-        const auto column = static_cast<std::size_t>(c);
-        if (letter[column] == 0)
-            continue;
+        std::int32_t* column = bounds + static_cast<std::size_t>(c) * stride;
+        std::fill(column, column + stride, 0);
+        column[places.size()] = -1;
         bool all = true;
         for (std::size_t p = 0; p < places.size(); ++p) {
             here[p].clear();
@@ -156,13 +155,110 @@ double nearBound(const std::vector<std::vector<std::int64_t>>& places,
                 covered += to - from + 1;
             end = std::max(end, to);
         }
-        const double weight = scoring.columnWeights[column];
         for (std::size_t p = 0; p < places.size(); ++p)
-            frequencies[p] += weight * static_cast<double>(here[p].size());
+            column[p] = static_cast<std::int32_t>(here[p].size());
+        // A row's tokens are counted in an int: no more offsets lie within its columns.
+        column[places.size()] = static_cast<std::int32_t>(
+            std::min<std::int64_t>(covered, std::numeric_limits<std::int32_t>::max()));
+        any = true;
+    }
+    return any;
+}
+
+// At most the row's score near each other, from its bounds and the letter's counts: the
+// letter's places there lie within reach of the first word's.
+double nearBound(const std::int32_t* bounds, std::size_t otherCount,
+                 const LetterCounts::RowCounts& letter, const Scoring& scoring, double length,
+                 std::vector<double>& frequencies) {
+    const std::size_t stride = otherCount + 1;
+    frequencies.assign(stride, 0.0);
+    for (int c = 0; c < RowMatch::columnCount; ++c) {
+        const auto column = static_cast<std::size_t>(c);
+        const std::int32_t* here = bounds + column * stride;
+        if (letter[column] == 0 || here[otherCount] < 0)
+            continue;
+        const double weight = scoring.columnWeights[column];
+        for (std::size_t p = 0; p < otherCount; ++p)
+            frequencies[p] += weight * static_cast<double>(here[p]);
         frequencies.back() +=
-            weight * static_cast<double>(std::min<std::int64_t>(letter[column], covered));
+            weight * static_cast<double>(std::min<std::int64_t>(letter[column], here[otherCount]));
     }
     return scoreOf(frequencies, scoring, length);
+}
+
+// The other words' rows as a letter after them takes them: kept from an earlier letter where
+// the ask holds them, else read by `read`.
+OtherWordRows::Held heldOr(const TopRows::Ask& ask, bool near, const QString& match,
+                           const std::function<OtherWordRows::Held()>& read,
+                           const std::function<bool()>& stop) {
+    if (!ask.held)
+        return read();
+    return ask.held->of({QString::fromUtf8(ask.table), match, near, ask.revision}, read, stop);
+}
+
+// Near each other: every row of the other words that may hold them all, with its places as the
+// table packs them and its bounds.
+OtherWordRows::Held placesOf(SqlDatabase& db, const FullTextRank& rank, const char* table,
+                             const QString& match, std::size_t otherCount, int reach) {
+    auto read = std::make_shared<OtherWordRows::Read>();
+    read->reach = reach;
+    read->stride = RowMatch::columnCount * (otherCount + 1);
+    Scratch scratch;
+    std::vector<std::int32_t> bounds(read->stride);
+    SqlStatement words(
+        db,
+        QString("SELECT rowid, sessionplaces(%1) FROM %1 WHERE %1 MATCH ? ORDER BY rowid")
+            .arg(table),
+        {match});
+    while (words.step()) {
+        const std::int64_t row = words.integer(0);
+        const int length = rank.lengthOf(row);
+        const QByteArrayView places = words.view(1);
+        if (length < 0 || !FullTextPlaces::unpack(places, scratch.places) ||
+            scratch.places.size() != otherCount)
+            return nullptr;
+        if (!boundsOf(scratch.places, reach, scratch, bounds.data()))
+            continue; // no column holds them all: no letter makes it a match
+        read->rows.push_back({row, length, 0, read->packed.size(), places.size()});
+        read->packed.append(places);
+        read->bounds.insert(read->bounds.end(), bounds.begin(), bounds.end());
+    }
+    if (words.failed())
+        return nullptr;
+    return read;
+}
+
+// With all the words: every row of the other words with its score on them.
+OtherWordRows::Held scoresOf(SqlDatabase& db, FullTextRank& rank, const char* table,
+                             const QString& weights, const QString& match,
+                             const std::vector<std::int64_t>& hits,
+                             const std::function<bool()>& stop) {
+    auto read = std::make_shared<OtherWordRows::Read>();
+    rank.knowAtLeast(hits);
+    rank.forgetWeights();
+    bool failed = false;
+    {
+        SqlStatement q(
+            db,
+            QString("SELECT rowid, sessionrank(%1, %2) FROM %1 WHERE %1 MATCH ? ORDER BY rowid")
+                .arg(table, weights),
+            {match});
+        while (!failed && q.step()) {
+            const std::int64_t row = q.integer(0);
+            const int length = rank.lengthOf(row);
+            const auto& held = rank.lastWeights();
+            failed = length < 0 || !held || (read->rows.size() % 256 == 255 && stop && stop());
+            if (failed)
+                break;
+            read->averageLength = held->averageLength;
+            read->rows.push_back({row, length, -1.0 * q.real(1), 0, 0});
+        }
+        failed = failed || q.failed();
+    }
+    rank.knowAtLeast({});
+    if (failed)
+        return nullptr;
+    return read;
 }
 
 // The prefix's phrases on the exact table, from its prefix index: two letters' own list; or the
@@ -188,6 +284,23 @@ std::string shortPrefixOf(const RowMatch::Query& query) {
         if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return {};
     return last.tokens.front();
+}
+
+// The distance within which places of the query's phrases are near each other, as a place's
+// reach: NEAR's and the phrases' tokens.
+int reachOf(const RowMatch::Query& query) {
+    int reach = RowMatch::nearDistance;
+    for (const RowMatch::Phrase& phrase : query.phrases)
+        reach += static_cast<int>(phrase.tokens.size());
+    return reach;
+}
+
+// The column weights as sessionrank() takes them.
+QString weightsOf(const TopRows::Ask& ask) {
+    QStringList weights;
+    for (const double w : ask.columnWeights)
+        weights << QString::number(w, 'f', 1);
+    return weights.join(", ");
 }
 
 // A row of the other words and the letter: its bound near each other, and where the other
@@ -218,33 +331,26 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
         scoring.idf.push_back(FullTextRank::idfOf(counts.rows, hits));
     scoring.idf.push_back(FullTextRank::floorWeight);
     const std::size_t otherCount = query.phrases.size() - 1;
+    const int reach = reachOf(query);
+    const OtherWordRows::Held held = heldOr(
+        ask, true, others.join(' '),
+        [&] { return placesOf(db, rank, ask.table, others.join(' '), otherCount, reach); }, stop);
+    if (!held || held->reach != reach || held->stride != RowMatch::columnCount * (otherCount + 1) ||
+        (stop && stop()))
+        return std::nullopt;
     std::vector<Candidate> candidates;
-    QByteArray packed; // every candidate's places of the other words
     {
-        Scratch scratch;
-        SqlStatement words(
-            db,
-            QString("SELECT rowid, sessionplaces(%1) FROM %1 WHERE %1 MATCH ? ORDER BY rowid")
-                .arg(ask.table),
-            {others.join(' ')});
-        while (words.step()) {
-            const std::int64_t row = words.integer(0);
-            const LetterCounts::RowCounts& counts = *letter.of(row);
+        std::vector<double> frequencies;
+        for (std::size_t at = 0; at < held->rows.size(); ++at) {
+            const OtherWordRows::Row& row = held->rows[at];
+            const LetterCounts::RowCounts& counts = *letter.of(row.row);
             if (frequencyOf(counts, ask.columnWeights) == 0)
                 continue; // the letter begins none of the row's tokens
-            const int length = rank.lengthOf(row);
-            const QByteArrayView places = words.view(1);
-            if (length < 0 || !FullTextPlaces::unpack(places, scratch.places) ||
-                scratch.places.size() != otherCount)
-                return std::nullopt;
-            const double bound = nearBound(scratch.places, counts, scoring, length, scratch);
-            if (bound > 0) {
-                candidates.push_back({-1.0 * bound, row, packed.size(), places.size()});
-                packed.append(places);
-            }
+            const double bound = nearBound(held->bounds.data() + at * held->stride, otherCount,
+                                           counts, scoring, row.length, frequencies);
+            if (bound > 0)
+                candidates.push_back({-1.0 * bound, row.row, row.from, row.size});
         }
-        if (words.failed() || (stop && stop()))
-            return std::nullopt;
     }
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
         return a.bound != b.bound ? a.bound < b.bound : a.row < b.row;
@@ -295,7 +401,8 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
         int length = rank.lengthOf(row);
         if (weighed == frequencyOf(*letter.of(row), ask.columnWeights)) {
             if (!FullTextPlaces::unpack(
-                    QByteArrayView(packed.constData() + candidate.from, candidate.size), lists))
+                    QByteArrayView(held->packed.constData() + candidate.from, candidate.size),
+                    lists))
                 return std::nullopt;
             lists.push_back(std::move(places));
             if (!RowMatch::nearGroups(lists, query.phrases))
@@ -398,40 +505,55 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
 
     // With all the words: every row of the other words, their score with the letter's share
     // added last, as bm25 adds its phrases.
-    QStringList weights;
-    for (const double w : ask.columnWeights)
-        weights << QString::number(w, 'f', 1);
-    rank.knowAtLeast(counts->hits);
-    rank.forgetWeights();
-    Best best(static_cast<std::size_t>(ask.limit));
-    bool failed = false;
-    {
-        SqlStatement q(
-            db,
-            QString("SELECT rowid, sessionrank(%1, %2) FROM %1 WHERE %1 MATCH ? ORDER BY rowid")
-                .arg(ask.table, weights.join(", ")),
-            {others.join(' ')});
-        int read = 0;
-        while (!failed && q.step()) {
-            const std::int64_t row = q.integer(0);
-            const double f = frequencyOf(*spread.of(row), ask.columnWeights);
-            if (f == 0)
-                continue;
-            const int length = rank.lengthOf(row);
-            const auto& held = rank.lastWeights();
-            failed = length < 0 || !held || (++read % 64 == 0 && stop && stop());
-            if (failed)
-                break;
-            double score = -1.0 * q.real(1);
-            score += FullTextRank::share(letterWeight, f, (double)length, held->averageLength);
-            best.offer(-1.0 * score, row);
-        }
-        failed = failed || q.failed();
-    }
-    rank.knowAtLeast({});
-    if (failed)
+    const QString weights = weightsOf(ask);
+    const QString match = others.join(' ');
+    const OtherWordRows::Held held = heldOr(
+        ask, false, weights + '|' + match,
+        [&] { return scoresOf(db, rank, ask.table, weights, match, counts->hits, stop); }, stop);
+    if (!held || (stop && stop()))
         return std::nullopt;
+    Best best(static_cast<std::size_t>(ask.limit));
+    for (const OtherWordRows::Row& row : held->rows) {
+        const double f = frequencyOf(*spread.of(row.row), ask.columnWeights);
+        if (f == 0)
+            continue;
+        double score = row.score;
+        score += FullTextRank::share(letterWeight, f, (double)row.length, held->averageLength);
+        best.offer(-1.0 * score, row.row);
+    }
     return best.rows();
+}
+
+void readAhead(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask) {
+    if (!ask.held || ask.terms.size() < 2 || ask.columnWeights.size() < RowMatch::columnCount ||
+        std::any_of(ask.columnWeights.begin(), ask.columnWeights.end(),
+                    [](double w) { return !(w > 0.0); }))
+        return;
+    const FullTextTokens tokens(db, ask.stems);
+    if (!tokens.isOpen())
+        return;
+    const std::optional<RowMatch::Query> query = RowMatch::queryOf(tokens, ask.terms);
+    if (!query || shortPrefixOf(*query).size() != 1)
+        return;
+    QStringList others;
+    for (qsizetype i = 0; i + 1 < ask.terms.size(); ++i)
+        others << SessionIndex::phrase(ask.terms[i]);
+    const auto counts = countsOf(db, ask.table, others, true);
+    const std::optional<std::int64_t> rows = FullTextRank::rowsOf(db, "sessions_fts");
+    if (!counts || !rows)
+        return;
+    rank.expect(*rows, *rows);
+    const QString match = others.join(' ');
+    if (ask.near) {
+        const std::size_t otherCount = query->phrases.size() - 1;
+        const int reach = reachOf(*query);
+        heldOr(ask, true, match,
+               [&] { return placesOf(db, rank, ask.table, match, otherCount, reach); }, {});
+        return;
+    }
+    const QString weights = weightsOf(ask);
+    heldOr(ask, false, weights + '|' + match,
+           [&] { return scoresOf(db, rank, ask.table, weights, match, counts->hits, {}); }, {});
 }
 
 } // namespace CommonRows

@@ -24,7 +24,9 @@ class SqlDatabase;
 // time, until no row further down can reach the top. Two letters as common after any words are
 // ranked the same way from each row's count of them, read from their one list of the exact
 // table's prefix index (the stem table, which has none, would merge the lists of every stem of
-// the two); after rarer words the other words' rows are few.
+// the two); after rarer words the other words' rows are few. The other words' rows, scores and
+// bounded places do not depend on the letter: they are kept for the letters typed after the
+// same words (OtherWordRows), and read ahead as the words end.
 namespace CommonRows {
 
 // Whether each phrase matches half the table's rows or more.
@@ -44,5 +46,10 @@ std::optional<std::vector<std::pair<std::int64_t, double>>> rows(SqlDatabase& db
                                                                  FullTextRank& rank,
                                                                  const TopRows::Ask& ask,
                                                                  const std::function<bool()>& stop);
+
+// Reads ahead, for a letter typed after these words (the ask's terms, a letter last), the other
+// words' rows its pass takes, where they are all that common: kept in the ask's holder. Run on
+// a reader as the words end, so that the letter finds them read.
+void readAhead(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask);
 
 } // namespace CommonRows

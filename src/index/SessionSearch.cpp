@@ -4,6 +4,7 @@
 #include "index/Graphemes.h"
 #include "index/IndexSchema.h"
 #include "index/LetterCounts.h"
+#include "index/OtherWordRows.h"
 #include "index/SearchTables.h"
 #include "index/SessionIndex.h"
 #include "index/SessionRows.h"
@@ -15,7 +16,10 @@
 #include <cmath>
 
 SessionSearch::SessionSearch(SessionStore& store, Stems stems)
-    : store_(store), stems_(stems), prefixes_(store), corrections_(store) {}
+    : store_(store), stems_(stems), prefixes_(store), corrections_(store),
+      otherWords_(std::make_shared<OtherWordRows>()) {}
+
+SessionSearch::~SessionSearch() = default;
 
 namespace {
 
@@ -197,6 +201,8 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
         ask.columnWeights = columnWeights;
         ask.open = QString(SessionHit::markStart);
         ask.close = QString(SessionHit::markEnd);
+        ask.held = otherWords_;
+        ask.revision = revision_;
         if (anyShort)
             marked[i] = ask;
         if (letterLast || pairLast) {
@@ -323,6 +329,41 @@ SessionSearch::sessionRowsOf(SqlDatabase& db,
     return rows;
 }
 
+void SessionSearch::readAhead(const QStringList& words) {
+    // Only where a letter after the words is ranked from their every row (CommonRows): words
+    // that are not short, which FTS5 matches in half the rows or more (the reader checks).
+    if (stems_ != Stems::Shortened || store_.readers().empty() ||
+        std::any_of(words.begin(), words.end(),
+                    [](const QString& word) { return word.size() <= 2; }))
+        return;
+    const bool stemsLeftOut = std::all_of(words.begin(), words.end(), [this](const QString& word) {
+        return prefixes_.sameOnStems(word, {});
+    });
+    std::size_t reader = 0;
+    for (std::size_t table = 0; table < SearchTables::count; ++table) {
+        if (table == 1 && stemsLeftOut)
+            continue;
+        for (const bool near : {false, true}) {
+            TopRows::Ask ask;
+            ask.table = tables[table].name;
+            ask.stems = table == 1;
+            ask.terms = words;
+            ask.terms << QStringLiteral("a"); // any letter: what is read is the other words'
+            ask.near = near;
+            ask.columnWeights = columnWeights;
+            ask.held = otherWords_;
+            ask.revision = revision_;
+            // Nobody waits for it here: the letter's search waits for it if it comes first.
+            store_.readers()[reader++ % store_.readers().size()]->start(
+                store_.path(), [ask, revision = revision_](SqlDatabase& db, FullTextRank& rank) {
+                    rank.follow(revision);
+                    CommonRows::readAhead(db, rank, ask);
+                    return true;
+                });
+        }
+    }
+}
+
 std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, const QDateTime& now,
                                               Corrections corrections, const Overtaken& overtaken) {
     const QStringList words = SessionIndex::searchTerms(query);
@@ -344,6 +385,7 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
         store_.rank().follow(revision);
         passes_.follow(revision);
         prefixes_.follow(revision);
+        otherWords_->follow(revision);
         revision_ = revision;
         std::map<QString, HitPassages::Ranked> ranked;
         std::vector<Pass> first{{words, phrases(words, " "), 1.0}};
@@ -385,6 +427,8 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
         std::vector<SessionHit> hits = HitPassages::of(store_, passes_, overtaken_, order);
         if (over())
             return {};
+        if (query.back().isSpace())
+            readAhead(words);
         return hits;
     });
 }

@@ -13,10 +13,12 @@
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class OtherWordRows;
 class SessionStore;
 class SqlDatabase;
 
@@ -38,6 +40,7 @@ public:
     enum class Stems { Shortened, Asked };
 
     explicit SessionSearch(SessionStore& store, Stems stems = Stems::Shortened);
+    ~SessionSearch();
 
     // Whether a word begins with this prefix exactly when its stem does, in every word: so for
     // one ASCII letter or digit, and for most two.
@@ -66,12 +69,17 @@ private:
     // The sessions of these rows of a statement, with their ranks, in the same order.
     static std::optional<std::vector<SearchPasses::Row>>
     sessionRowsOf(SqlDatabase& db, const std::vector<std::pair<std::int64_t, double>>& ranked);
+    // As words end (a space typed after them), the rows of theirs a letter after them takes, read
+    // on the readers meanwhile.
+    void readAhead(const QStringList& words);
 
     SessionStore& store_;
     Stems stems_;
     SearchPasses passes_;
     ShortPrefixes prefixes_;
     SearchCorrections corrections_;
+    // The other words' rows of a letter after them, for the letters typed next.
+    std::shared_ptr<OtherWordRows> otherWords_;
     // The revision of the search that runs, for the readers' held lengths.
     std::pair<std::int64_t, std::int64_t> revision_{-1, -1};
     // The running search's; its statements on every connection stop once it answers true.

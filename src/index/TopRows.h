@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class FullTextRank;
+class OtherWordRows;
 class SqlDatabase;
 
 // The best rows of a full-text statement whose last word is a one-letter prefix, ranked outside
@@ -37,6 +40,10 @@ struct Ask {
     // CommonRows ranks), where the counts are complete; without them the letter must begin
     // words in half the rows or more.
     std::optional<LetterCounts::Spread> letterRows;
+    // Where the other words' rows read for a letter are kept for the next letters, and the
+    // revision of the index they are read in.
+    std::shared_ptr<OtherWordRows> held;
+    std::pair<std::int64_t, std::int64_t> revision{-1, -1};
 };
 
 // The best `limit` rows of the other words' statement, best first.
