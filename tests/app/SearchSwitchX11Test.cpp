@@ -6,6 +6,7 @@
 #include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "companion/CompanionCommands.h"
+#include "companion/RefreshLoop.h"
 #include "index/SessionIndex.h"
 #include "search/CorvaneSearchFlag.h"
 #include "support/StandInServices.h"
@@ -46,9 +47,13 @@ TEST(SearchSwitchX11, TheHotKeyAndTheIndexFollowEachToggle) {
         << "on again: the hot key";
     companion.commands().setSearch(false);
 
-    // As the app quits: what the bar started (the scan of running sessions, the index's refresh)
-    // is over before the process ends and destroys the statics it reads.
+    // As the app quits: what the bar and the model started (the scan of running sessions, the
+    // index's refresh, the CLI's reads) is over before the process ends and destroys the statics
+    // it reads.
     CommandBarWiring::shutDown();
     EXPECT_TRUE(bar.model().idle() && !SessionIndex::shared().isRefreshing())
         << "the bar's work ran on";
+    companion.shutdown();
+    EXPECT_TRUE(waitUntil([&] { return !companion.refreshLoop().refreshing(); }))
+        << "the CLI's reads ran on";
 }
