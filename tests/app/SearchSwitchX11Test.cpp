@@ -47,13 +47,13 @@ TEST(SearchSwitchX11, TheHotKeyAndTheIndexFollowEachToggle) {
         << "on again: the hot key";
     companion.commands().setSearch(false);
 
-    // As the app quits: what the bar and the model started (the scan of running sessions, the
-    // index's refresh, the CLI's reads) is over before the process ends and destroys the statics
-    // it reads.
-    CommandBarWiring::shutDown();
-    EXPECT_TRUE(bar.model().idle() && !SessionIndex::shared().isRefreshing())
-        << "the bar's work ran on";
+    // As the app quits, the model first: nothing the model or the bar started (the CLI's reads,
+    // the scan of running sessions, the index's refresh) runs on while the process ends and
+    // destroys the statics it reads.
     companion.shutdown();
     EXPECT_TRUE(waitUntil([&] { return !companion.refreshLoop().refreshing(); }))
         << "the CLI's reads ran on";
+    CommandBarWiring::shutDown();
+    EXPECT_TRUE(bar.model().idle() && !SessionIndex::shared().isRefreshing())
+        << "the bar's work ran on";
 }
