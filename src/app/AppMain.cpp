@@ -123,6 +123,7 @@ int run(int argc, char** argv, const Customize& customize) {
     parts.searchEnabled = CommandBarWiring::searchOn;
     parts.openInCommandBar = CommandBarWiring::open;
     parts.refreshSearchPolicy = CommandBarWiring::refreshPolicy;
+    parts.stopSearch = CommandBarWiring::shutDown;
     parts.openSearchSetup = [&menuBar] {
         return SearchSetupWiring::open(menuBar ? menuBar->companion() : nullptr);
     };

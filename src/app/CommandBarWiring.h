@@ -20,5 +20,9 @@ bool searchOn();
 void open(const QUrl& link);
 // The delegate's policy refresh: a change of the managed policy may change the flag.
 void refreshPolicy();
+// The app's quit, once its children are ended: the bar's background work (the scan of running
+// sessions, the index's refresh, the listing of watched folders) stops, and what still runs is
+// waited for. Left running, it would read statics the process destroys as it ends.
+void shutDown();
 
 } // namespace CommandBarWiring

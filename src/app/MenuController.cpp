@@ -324,6 +324,7 @@ void MenuController::terminate() {
 void MenuController::applicationWillTerminate() {
     parts_.flushTelemetry();
     ChildProcess::endAll();
+    parts_.stopSearch();
     instance_->release();
 }
 

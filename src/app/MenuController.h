@@ -101,6 +101,10 @@ public:
         };
         std::function<void()> flushTelemetry = [] {
         };
+        // Stops the search's background work and waits for what still runs; at the quit, once
+        // the children are ended.
+        std::function<void()> stopSearch = [] {
+        };
         // Ends the process with the status (after release where the sequence says so).
         std::function<void(int status)> exit;
         // Asks the event loop to end, also before it runs (then it never starts), whatever
@@ -131,7 +135,8 @@ public:
     void quit(bool afterBackgroundAgent);
     void quitFromNotification();
     void terminate();
-    // The last step before the process ends: telemetry flushed, children ended, lock released.
+    // The last step before the process ends: telemetry flushed, children ended, the search's
+    // background work finished, lock released.
     void applicationWillTerminate();
     void open(const QList<QUrl>& urls);
     void reopen();

@@ -6,6 +6,7 @@
 #include "companion/AppSettings.h"
 #include "companion/Companion.h"
 #include "companion/CompanionCommands.h"
+#include "companion/RefreshLoop.h"
 #include "index/SessionIndex.h"
 #include "search/CorvaneSearchFlag.h"
 #include "support/StandInServices.h"
@@ -24,22 +25,35 @@ TEST(SearchSwitchX11, TheHotKeyAndTheIndexFollowEachToggle) {
     options.cli = TestEnvironment::pelm();
     Companion companion(options, standInServices());
     CommandBarWiring::attach(companion);
-    ASSERT_TRUE(companion.settings().searchAvailable());
-    ASSERT_FALSE(companion.settings().searchEnabled());
+    ASSERT_TRUE(companion.settings().searchAvailable()) << "the flag's override is on";
+    ASSERT_FALSE(companion.settings().searchEnabled()) << "search starts off";
     const QString index = SessionIndex::defaultPath();
+    CommandBarController& bar = CommandBarController::shared();
 
     companion.commands().setSearch(true);
-    EXPECT_EQ(CommandBarHotKey::registered(), SearchShortcut::standard());
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(index); })) << index.toStdString();
+    EXPECT_EQ(CommandBarHotKey::registered(), SearchShortcut::standard()) << "on: the hot key";
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(index); }))
+        << "on: " << index.toStdString();
     xdotool({"key", "shift+super+k"});
-    EXPECT_TRUE(waitUntil([] { return CommandBarController::shared().visible(); }));
+    EXPECT_TRUE(waitUntil([&] { return bar.visible(); })) << "the hot key shows the bar";
 
     companion.commands().setSearch(false);
-    EXPECT_FALSE(CommandBarHotKey::registered().has_value());
-    EXPECT_FALSE(CommandBarController::shared().visible());
-    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(index); }));
+    EXPECT_FALSE(CommandBarHotKey::registered().has_value()) << "off: no hot key";
+    EXPECT_FALSE(bar.visible()) << "off: the bar is hidden";
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(index); })) << "off: the index is gone";
 
     companion.commands().setSearch(true);
-    EXPECT_EQ(CommandBarHotKey::registered(), SearchShortcut::standard());
+    EXPECT_EQ(CommandBarHotKey::registered(), SearchShortcut::standard())
+        << "on again: the hot key";
     companion.commands().setSearch(false);
+
+    // As the app quits, the model first: nothing the model or the bar started (the CLI's reads,
+    // the scan of running sessions, the index's refresh) runs on while the process ends and
+    // destroys the statics it reads.
+    companion.shutdown();
+    EXPECT_TRUE(waitUntil([&] { return !companion.refreshLoop().refreshing(); }))
+        << "the CLI's reads ran on";
+    CommandBarWiring::shutDown();
+    EXPECT_TRUE(bar.model().idle() && !SessionIndex::shared().isRefreshing())
+        << "the bar's work ran on";
 }

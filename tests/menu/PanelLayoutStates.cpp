@@ -275,12 +275,16 @@ std::vector<State> states() {
     all.push_back({"the group-by menu open", [](Panel& p) {
                        p.companion->history().openGroupBy();
                    }});
-    all.push_back({"the group-by menu open on a custom range", [](Panel& p) {
-                       p.companion->history().selectRange(range("custom"));
-                       p.companion->history().selectGrouping(grouping("cost_center"));
+    // On the stand-in, whose read offers the tag, with the tag picked.
+    all.push_back({"the group-by menu open on a custom range",
+                   [](Panel& p) {
+                       byTag(p, range("custom"), "cost_center");
                        p.settle();
                        p.companion->history().openGroupBy();
-                   }});
+                   },
+                   {},
+                   1280,
+                   true});
     all.push_back({"the settings card", [](Panel& p) {
                        p.companion->panel().setExtensionMode(QStringLiteral("settings"));
                    }});
