@@ -5,13 +5,10 @@
 #include "companion/Account.h"
 #include "companion/AppSettings.h"
 #include "companion/Companion.h"
-#include "platform/SerialQueue.h"
 #include "search/CorvaneSearchFlag.h"
 #include "ui/SoftwareRasterizer.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 
 namespace CommandBarWiring {
 
@@ -89,18 +86,8 @@ void refreshPolicy() {
 }
 
 void shutDown() {
-    if (!made)
-        return;
-    CommandBarController& bar = commandBar();
-    bar.uninstall(false);
-    bar.model().index().waitForRefresh();
-    // The sync scheduler lists the folders it watches on this queue.
-    SerialQueue::named(QStringLiteral("session-sync.fs")).sync([] {});
-    // A scan's or a search's result is published on this thread, and counts until then.
-    while (!bar.model().idle()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
+    if (made)
+        commandBar().shutDown();
 }
 
 } // namespace CommandBarWiring

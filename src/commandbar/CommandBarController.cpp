@@ -28,6 +28,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QThread>
 #include <QVariantAnimation>
 
 namespace {
@@ -178,6 +179,17 @@ void CommandBarController::uninstall(bool erasingIndex) {
         services_.forgetWholeLists();
     } else {
         index_.stopRefreshing();
+    }
+}
+
+void CommandBarController::shutDown() {
+    uninstall(false);
+    index_.waitForRefresh();
+    SessionSyncScheduler::waitForListing();
+    // A scan's or a search's result is published on this thread, and counts until then.
+    while (!model_->idle()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
     }
 }
 

@@ -58,6 +58,11 @@ public:
 
     void install(bool hotKey = true);
     void uninstall(bool erasingIndex);
+    // The app's quit, once its children are ended: the bar's background work (the scan of
+    // running sessions, the index's refresh, the listing of watched folders) stops, and what
+    // still runs is waited for. Left running, it would read statics the process destroys as it
+    // ends.
+    void shutDown();
     void show();
     void hide();
     void toggle();

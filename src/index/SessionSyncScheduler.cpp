@@ -11,6 +11,9 @@
 
 namespace {
 
+// The queue that lists the watched folders, off the main thread.
+const QString folderQueue = QStringLiteral("session-sync.fs");
+
 class InotifyWatch : public SessionSyncScheduler::Watch {
 public:
     InotifyWatch(const QString& root, SessionSyncScheduler::Changed changed)
@@ -77,6 +80,10 @@ void SessionSyncScheduler::stop() {
     stopWatcher();
 }
 
+void SessionSyncScheduler::waitForListing() {
+    SerialQueue::named(folderQueue).sync([] {});
+}
+
 void SessionSyncScheduler::startTimers() {
     stopTimers();
     armLocalTimer(timerEpoch_);
@@ -116,7 +123,7 @@ void SessionSyncScheduler::refreshWatcher() {
     // Listing touches the disk, so it runs on the folder queue; the result comes back here.
     QPointer<QObject> context(context_.get());
     auto list = settings_.watchPaths;
-    SerialQueue::named(QStringLiteral("session-sync.fs")).post([this, context, list] {
+    SerialQueue::named(folderQueue).post([this, context, list] {
         std::vector<SessionSources::WatchedFolder> folders = list();
         std::sort(folders.begin(), folders.end(),
                   [](const auto& a, const auto& b) { return a.path < b.path; });

@@ -49,6 +49,9 @@ public:
     // Both do nothing when already in that state.
     void start();
     void stop();
+    // Waits until a listing of the watched folders already queued has run: at the quit, so none
+    // runs on while the process ends.
+    static void waitForListing();
     bool running() const { return running_; }
 
     // The machine's sleep and wake; acted on only while running.

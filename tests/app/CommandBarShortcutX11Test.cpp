@@ -2,6 +2,7 @@
 // key grab: whichever shortcut is registered opens the bar.
 #include "app/CommandBarWiring.h"
 #include "commandbar/CommandBarController.h"
+#include "commandbar/CommandBarModel.h"
 #include "support/Wait.h"
 #include "support/Xdotool.h"
 
@@ -57,4 +58,8 @@ TEST(CommandBarShortcutX11, WhicheverShortcutIsRegisteredOpensTheBar) {
     xdotool({"key", "shift+super+k", "alt+super+k"});
     EXPECT_TRUE(waitUntil([] { return CommandBarController::shared().visible(); }));
     search.setEnabled(false);
+    // As the app quits: the scan of running sessions the open bar started, and the index's
+    // refresh, are over before the process ends and destroys the statics they read.
+    CommandBarWiring::shutDown();
+    EXPECT_TRUE(CommandBarController::shared().model().idle()) << "the bar's work ran on";
 }
