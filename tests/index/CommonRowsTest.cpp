@@ -76,16 +76,9 @@ TEST(CommonRows, RanksAsTheFullTextTableDoes) {
                     ask.letterRows = spreadOf(terms.back());
                     const auto got = CommonRows::rows(db, rank, ask, {});
                     ASSERT_TRUE(got) << what;
-                    const auto want = rankedRows(db, tableNames[table], match, limit);
-                    ASSERT_EQ(got->size(), want.size()) << what;
-                    for (std::size_t r = 0; r < want.size(); ++r) {
-                        ASSERT_EQ((*got)[r].first, want[r].first) << what << " #" << r;
-                        EXPECT_NEAR((*got)[r].second, want[r].second,
-                                    1e-12 * std::abs(want[r].second))
-                            << what << " #" << r;
-                    }
+                    expectRanksOf(db, tableNames[table], match, limit, *got, what);
                     ++answered;
-                    nearAnswered += near && !want.empty();
+                    nearAnswered += near && !got->empty();
                 }
     }
     EXPECT_GT(answered, 0);

@@ -230,6 +230,18 @@ std::vector<std::pair<std::int64_t, double>> rankedRows(SqlDatabase& db, const c
     return out;
 }
 
+void expectRanksOf(SqlDatabase& db, const char* table, const QString& match, int limit,
+                   const std::vector<std::pair<std::int64_t, double>>& got,
+                   const std::string& what) {
+    const auto want = rankedRows(db, table, match, limit);
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t r = 0; r < want.size(); ++r) {
+        ASSERT_EQ(got[r].first, want[r].first) << what << " #" << r;
+        EXPECT_NEAR(got[r].second, want[r].second, 1e-12 * std::abs(want[r].second))
+            << what << " #" << r;
+    }
+}
+
 Asked askOf(int table, const QStringList& terms, bool near, int limit) {
     static const char* const names[] = {"sessions_fts", "sessions_stem"};
     QStringList phrases;

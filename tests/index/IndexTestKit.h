@@ -57,6 +57,11 @@ struct Reading {
 // weights, ties in row order: (row, rank).
 std::vector<std::pair<std::int64_t, double>> rankedRows(SqlDatabase& db, const char* table,
                                                         const QString& match, int limit);
+// Ranked rows equal to FTS5's own for the MATCH text on the table: rows in the same order,
+// scores to 12 digits.
+void expectRanksOf(SqlDatabase& db, const char* table, const QString& match, int limit,
+                   const std::vector<std::pair<std::int64_t, double>>& got,
+                   const std::string& what);
 
 // An ask of the terms on one of the index's full-text tables (0 the exact one, 1 the stems),
 // near each other or not, with the search's column weights; beside it the MATCH text that asks

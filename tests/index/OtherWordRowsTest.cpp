@@ -85,15 +85,8 @@ TEST(OtherWordRows, LettersAfterTheSameWordsRankAsTheFullTextTableDoes) {
                         const auto got = CommonRows::rows(db, rank, ask, {});
                         if (!got)
                             continue; // not this kind (a rarer letter): the statement answers
-                        const auto want = rankedRows(db, tableNames[table], match, limit);
-                        ASSERT_EQ(got->size(), want.size()) << what;
-                        for (std::size_t r = 0; r < want.size(); ++r) {
-                            ASSERT_EQ((*got)[r].first, want[r].first) << what << " #" << r;
-                            EXPECT_NEAR((*got)[r].second, want[r].second,
-                                        1e-12 * std::abs(want[r].second))
-                                << what << " #" << r;
-                        }
-                        answered += !want.empty();
+                        expectRanksOf(db, tableNames[table], match, limit, *got, what);
+                        answered += !got->empty();
                     }
             }
     EXPECT_GT(answered, 100);
