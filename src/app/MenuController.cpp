@@ -325,6 +325,9 @@ void MenuController::applicationWillTerminate() {
     parts_.flushTelemetry();
     ChildProcess::endAll();
     parts_.stopSearch();
+    // The CLI's reads of the runs just ended, and what else was under way, end before the process
+    // does; one that does not is left after a moment rather than holding the quit.
+    Blocking::settle(std::chrono::seconds(2));
     instance_->release();
 }
 

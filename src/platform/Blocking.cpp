@@ -48,6 +48,12 @@ public:
         std::thread([this] { work(); }).detach();
     }
 
+    bool settle(SteadyClock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        return settled_.wait_until(lock, deadline,
+                                   [this] { return jobs_.empty() && running_ == 0; });
+    }
+
 private:
     void work() {
         nameCurrentThread();
@@ -63,17 +69,22 @@ private:
             }
             std::function<void()> job = std::move(jobs_.front());
             jobs_.pop_front();
+            ++running_;
             lock.unlock();
             runGuarded(job);
             job = nullptr; // captures die on this thread, before it looks for more work
             lock.lock();
+            if (--running_ == 0 && jobs_.empty())
+                settled_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable settled_;
     std::deque<std::function<void()>> jobs_;
     std::size_t idle_ = 0;
+    std::size_t running_ = 0;
 };
 
 Pool& pool() {
@@ -142,6 +153,10 @@ Timers& timers() {
 
 void post(std::function<void()> job) {
     pool().post(std::move(job));
+}
+
+bool settle(std::chrono::milliseconds cap) {
+    return pool().settle(SteadyClock::now() + cap);
 }
 
 bool DelayedJob::cancel() {

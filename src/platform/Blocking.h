@@ -18,6 +18,12 @@ inline constexpr const char* label = "com.pelm.corvane.blocking";
 // Runs the job on a blocking thread. An exception that escapes the job is logged and dropped.
 void post(std::function<void()> job);
 
+// Waits until no job runs or waits to run, at most `cap`; true when none does. For the quit,
+// once the children are ended: a job left running would read statics the process destroys as it
+// ends. Never from a blocking job, which would wait for itself. Delayed jobs not yet due do not
+// count.
+bool settle(std::chrono::milliseconds cap);
+
 // A job that runs after a delay unless cancelled first.
 class DelayedJob {
 public:

@@ -8,6 +8,7 @@
 #include "companion/CompanionCommands.h"
 #include "companion/RefreshLoop.h"
 #include "index/SessionIndex.h"
+#include "platform/Blocking.h"
 #include "search/CorvaneSearchFlag.h"
 #include "support/StandInServices.h"
 #include "support/Wait.h"
@@ -56,4 +57,5 @@ TEST(SearchSwitchX11, TheHotKeyAndTheIndexFollowEachToggle) {
     CommandBarWiring::shutDown();
     EXPECT_TRUE(bar.model().idle() && !SessionIndex::shared().isRefreshing())
         << "the bar's work ran on";
+    EXPECT_TRUE(Blocking::settle(std::chrono::seconds(20))) << "a blocking job ran on";
 }

@@ -114,3 +114,27 @@ TEST(Blocking, DelayedJobsRunLaterUnlessCancelled) {
 }
 
 } // namespace
+
+// The quit's wait: it holds while a job runs, or one it started waits to run, and ends with the
+// last of them; a job that does not end is given up on at the cap.
+TEST(Blocking, SettleWaitsForRunningJobsAndTheJobsTheyPost) {
+    ASSERT_TRUE(Blocking::settle(20s)) << "no earlier test's job runs on";
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> innerRan{false};
+    Blocking::post([released, &innerRan] {
+        released.wait();
+        Blocking::post([&innerRan] {
+            QThread::msleep(50);
+            innerRan = true;
+        });
+    });
+    EXPECT_FALSE(Blocking::settle(50ms)) << "a job still runs";
+    release.set_value();
+    EXPECT_TRUE(Blocking::settle(20s));
+    EXPECT_TRUE(innerRan) << "the job it posted ran before the wait ended";
+    // A delayed job not yet due is not waited for.
+    Blocking::DelayedJob later = Blocking::after(1h, [] {});
+    EXPECT_TRUE(Blocking::settle(20s));
+    EXPECT_TRUE(later.cancel());
+}
