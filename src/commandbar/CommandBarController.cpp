@@ -191,6 +191,8 @@ void CommandBarController::shutDown() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+    // The last search may have started reads for the next key.
+    index_.waitForReads();
 }
 
 void CommandBarController::buildPanel() {

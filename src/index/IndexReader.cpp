@@ -21,6 +21,10 @@ void IndexReader::close() {
     });
 }
 
+void IndexReader::wait() {
+    queue_.sync([] {});
+}
+
 bool IndexReader::connect(const QString& path) {
     if (db_.isOpen() && path == path_)
         return true;

@@ -34,6 +34,8 @@ public:
     }
     // Closes the connection, waiting for what runs on it.
     void close();
+    // Waits for what runs on it, or waits to.
+    void wait();
 
 private:
     bool connect(const QString& path);

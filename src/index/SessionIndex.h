@@ -93,6 +93,8 @@ public:
     bool isRefreshing() const { return refresh_.isRefreshing(); }
     // Waits until no refresh runs.
     void waitForRefresh() { refresh_.waitForRefresh(); }
+    // Waits for the reads a search started ahead of the next key: at the quit.
+    void waitForReads() { store_.waitForReaders(); }
 
     // ---- Search ----
     std::vector<SessionHit> search(const QString& query, int limit = 40);

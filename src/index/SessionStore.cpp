@@ -181,6 +181,11 @@ void SessionStore::closeConnections() {
     ++openings_;
 }
 
+void SessionStore::waitForReaders() {
+    for (auto& reader : readers_)
+        reader->wait();
+}
+
 void SessionStore::close() {
     closeConnections();
     lock_.unlock();

@@ -65,6 +65,8 @@ public:
     // The ranking function on the connection.
     FullTextRank& rank() { return rank_; }
     std::vector<std::unique_ptr<IndexReader>>& readers() { return readers_; }
+    // Waits for what runs on the readers.
+    void waitForReaders();
     // Counts a write of this connection.
     void wrote() { ++writes_; }
     // This connection's writes and the file's data version: what held results are valid for.
