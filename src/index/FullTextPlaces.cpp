@@ -27,6 +27,21 @@ bool take(const unsigned char*& at, const unsigned char* end, std::uint64_t& val
     return false;
 }
 
+// Calls each(column, offset) for the phrase's places in the row, in order; false, with the
+// error the statement's, when they cannot be read.
+template <typename F>
+bool eachPlace(const Fts5ExtensionApi* api, Fts5Context* fts, int phrase, sqlite3_context* context,
+               F each) {
+    Fts5PhraseIter it;
+    int column = 0, offset = 0;
+    int rc = api->xPhraseFirst(fts, phrase, &it, &column, &offset);
+    for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &it, &column, &offset))
+        each(column, offset);
+    if (rc != SQLITE_OK)
+        sqlite3_result_error_code(context, rc);
+    return rc == SQLITE_OK;
+}
+
 // The phrases in order: each one's count of places, then each place after the one before.
 void places(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* context, int,
             sqlite3_value**) {
@@ -35,15 +50,10 @@ void places(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* cont
     std::vector<std::int64_t> found;
     for (int i = 0; i < phrases; ++i) {
         found.clear();
-        Fts5PhraseIter it;
-        int column = 0, offset = 0;
-        int rc = api->xPhraseFirst(fts, i, &it, &column, &offset);
-        for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &it, &column, &offset))
-            found.push_back((std::int64_t(column) << 32) | offset);
-        if (rc != SQLITE_OK) {
-            sqlite3_result_error_code(context, rc);
+        if (!eachPlace(api, fts, i, context, [&found](int column, int offset) {
+                found.push_back((std::int64_t(column) << 32) | offset);
+            }))
             return;
-        }
         put(out, found.size());
         std::int64_t last = 0;
         for (const std::int64_t at : found) {
@@ -63,16 +73,11 @@ void counts(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* cont
     std::vector<std::uint64_t> each(static_cast<std::size_t>(std::max(columns, 0)));
     for (int i = 0; i < phrases; ++i) {
         std::fill(each.begin(), each.end(), 0);
-        Fts5PhraseIter it;
-        int column = 0, offset = 0;
-        int rc = api->xPhraseFirst(fts, i, &it, &column, &offset);
-        for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &it, &column, &offset))
-            if (column < columns)
-                ++each[static_cast<std::size_t>(column)];
-        if (rc != SQLITE_OK) {
-            sqlite3_result_error_code(context, rc);
+        if (!eachPlace(api, fts, i, context, [&each, columns](int column, int) {
+                if (column < columns)
+                    ++each[static_cast<std::size_t>(column)];
+            }))
             return;
-        }
         for (const std::uint64_t count : each)
             put(out, count);
     }
