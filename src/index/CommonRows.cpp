@@ -303,6 +303,33 @@ QString weightsOf(const TopRows::Ask& ask) {
     return weights.join(", ");
 }
 
+// The other words' phrases: every term but the letter.
+QStringList othersOf(const TopRows::Ask& ask) {
+    QStringList others;
+    for (qsizetype i = 0; i + 1 < ask.terms.size(); ++i)
+        others << SessionIndex::phrase(ask.terms[i]);
+    return others;
+}
+
+// Near each other: the other words' rows with their places and bounds, kept or read.
+OtherWordRows::Held heldPlaces(SqlDatabase& db, const FullTextRank& rank, const TopRows::Ask& ask,
+                               const QString& match, std::size_t otherCount, int reach,
+                               const std::function<bool()>& stop) {
+    return heldOr(
+        ask, true, match, [&] { return placesOf(db, rank, ask.table, match, otherCount, reach); },
+        stop);
+}
+
+// With all the words: the other words' rows with their scores, kept or read.
+OtherWordRows::Held heldScores(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
+                               const QString& match, const std::vector<std::int64_t>& hits,
+                               const std::function<bool()>& stop) {
+    const QString weights = weightsOf(ask);
+    return heldOr(
+        ask, false, weights + '|' + match,
+        [&] { return scoresOf(db, rank, ask.table, weights, match, hits, stop); }, stop);
+}
+
 // A row of the other words and the letter: its bound near each other, and where the other
 // words' places, as the table packed them, lie among those of every candidate.
 struct Candidate {
@@ -332,9 +359,8 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
     scoring.idf.push_back(FullTextRank::floorWeight);
     const std::size_t otherCount = query.phrases.size() - 1;
     const int reach = reachOf(query);
-    const OtherWordRows::Held held = heldOr(
-        ask, true, others.join(' '),
-        [&] { return placesOf(db, rank, ask.table, others.join(' '), otherCount, reach); }, stop);
+    const OtherWordRows::Held held =
+        heldPlaces(db, rank, ask, others.join(' '), otherCount, reach, stop);
     if (!held || held->reach != reach || held->stride != RowMatch::columnCount * (otherCount + 1) ||
         (stop && stop()))
         return std::nullopt;
@@ -491,9 +517,7 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
     if (prefix.empty() || (ask.stems && prefix.size() == 2 &&
                            !SessionSearch::stemsKeep(QString::fromStdString(prefix))))
         return std::nullopt;
-    QStringList others;
-    for (qsizetype i = 0; i + 1 < ask.terms.size(); ++i)
-        others << SessionIndex::phrase(ask.terms[i]);
+    const QStringList others = othersOf(ask);
     // After rarer words one letter is the walk's (TopRows); two letters have none, and the
     // other words' rows are then few.
     const auto counts = countsOf(db, ask.table, others, prefix.size() == 1);
@@ -505,11 +529,8 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
 
     // With all the words: every row of the other words, their score with the letter's share
     // added last, as bm25 adds its phrases.
-    const QString weights = weightsOf(ask);
-    const QString match = others.join(' ');
-    const OtherWordRows::Held held = heldOr(
-        ask, false, weights + '|' + match,
-        [&] { return scoresOf(db, rank, ask.table, weights, match, counts->hits, stop); }, stop);
+    const OtherWordRows::Held held =
+        heldScores(db, rank, ask, others.join(' '), counts->hits, stop);
     if (!held || (stop && stop()))
         return std::nullopt;
     Best best(static_cast<std::size_t>(ask.limit));
@@ -535,25 +556,16 @@ void readAhead(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask) {
     const std::optional<RowMatch::Query> query = RowMatch::queryOf(tokens, ask.terms);
     if (!query || shortPrefixOf(*query).size() != 1)
         return;
-    QStringList others;
-    for (qsizetype i = 0; i + 1 < ask.terms.size(); ++i)
-        others << SessionIndex::phrase(ask.terms[i]);
+    const QStringList others = othersOf(ask);
     const auto counts = countsOf(db, ask.table, others, true);
     const std::optional<std::int64_t> rows = FullTextRank::rowsOf(db, "sessions_fts");
     if (!counts || !rows)
         return;
     rank.expect(*rows, *rows);
-    const QString match = others.join(' ');
-    if (ask.near) {
-        const std::size_t otherCount = query->phrases.size() - 1;
-        const int reach = reachOf(*query);
-        heldOr(ask, true, match,
-               [&] { return placesOf(db, rank, ask.table, match, otherCount, reach); }, {});
-        return;
-    }
-    const QString weights = weightsOf(ask);
-    heldOr(ask, false, weights + '|' + match,
-           [&] { return scoresOf(db, rank, ask.table, weights, match, counts->hits, {}); }, {});
+    if (ask.near)
+        heldPlaces(db, rank, ask, others.join(' '), query->phrases.size() - 1, reachOf(*query), {});
+    else
+        heldScores(db, rank, ask, others.join(' '), counts->hits, {});
 }
 
 } // namespace CommonRows

@@ -113,11 +113,7 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
     std::vector<bool> leftOut(passes.size(), false);
     std::vector<std::size_t> asked;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i % tableCount == 1 && stems_ == Stems::Shortened &&
-            std::all_of(passes[i / tableCount].terms.begin(), passes[i / tableCount].terms.end(),
-                        [this, &stopped](const QString& term) {
-                            return stemsKeep(term) || prefixes_.sameOnStems(term, stopped);
-                        })) {
+        if (i % tableCount == 1 && stemTableLeftOut(passes[i / tableCount].terms, stopped)) {
             // Stemming keeps a word's place and, for these, whether it begins with the prefix
             // (for longer prefixes, as the vocabulary shows), so the stem table matches such
             // prefixes in the same rows, as often and with the same lengths: its rows are the
@@ -329,6 +325,14 @@ SessionSearch::sessionRowsOf(SqlDatabase& db,
     return rows;
 }
 
+bool SessionSearch::stemTableLeftOut(const QStringList& terms,
+                                     const std::function<bool()>& stopped) {
+    return stems_ == Stems::Shortened &&
+           std::all_of(terms.begin(), terms.end(), [this, &stopped](const QString& term) {
+               return stemsKeep(term) || prefixes_.sameOnStems(term, stopped);
+           });
+}
+
 void SessionSearch::readAhead(const QStringList& words) {
     // Only where a letter after the words is ranked from their every row (CommonRows): words
     // that are not short, which FTS5 matches in half the rows or more (the reader checks).
@@ -336,9 +340,9 @@ void SessionSearch::readAhead(const QStringList& words) {
         std::any_of(words.begin(), words.end(),
                     [](const QString& word) { return word.size() <= 2; }))
         return;
-    const bool stemsLeftOut = std::all_of(words.begin(), words.end(), [this](const QString& word) {
-        return prefixes_.sameOnStems(word, {});
-    });
+    // Any letter: what is read is the other words'; one letter keeps the stems.
+    const QStringList terms = words + QStringList{QStringLiteral("a")};
+    const bool stemsLeftOut = stemTableLeftOut(terms, {});
     std::size_t reader = 0;
     for (std::size_t table = 0; table < SearchTables::count; ++table) {
         if (table == 1 && stemsLeftOut)
@@ -347,8 +351,7 @@ void SessionSearch::readAhead(const QStringList& words) {
             TopRows::Ask ask;
             ask.table = tables[table].name;
             ask.stems = table == 1;
-            ask.terms = words;
-            ask.terms << QStringLiteral("a"); // any letter: what is read is the other words'
+            ask.terms = terms;
             ask.near = near;
             ask.columnWeights = columnWeights;
             ask.held = otherWords_;

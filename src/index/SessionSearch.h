@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +70,9 @@ private:
     // The sessions of these rows of a statement, with their ranks, in the same order.
     static std::optional<std::vector<SearchPasses::Row>>
     sessionRowsOf(SqlDatabase& db, const std::vector<std::pair<std::int64_t, double>>& ranked);
+    // Whether a statement of these terms on the stem table is left out: stemming keeps a word's
+    // place and, for each term, whether it begins with the prefix.
+    bool stemTableLeftOut(const QStringList& terms, const std::function<bool()>& stopped);
     // As words end (a space typed after them), the rows of theirs a letter after them takes, read
     // on the readers meanwhile.
     void readAhead(const QStringList& words);
