@@ -126,6 +126,13 @@ TEST(PanelLayout, EveryStateReadsWhole) {
         panel.settle(200);
         ASSERT_NO_FATAL_FAILURE(state.reach(panel));
         panel.settle();
+        // On the stand-in the CLI's reads come in as they run, and a figure rolls once its new
+        // value is in: it is looked at once it rests (or, failing that, as it is).
+        if (state.live)
+            waitUntil([&] {
+                panel.settle(100);
+                return TextLayoutCheck::figuresAtRest(panel.windows());
+            });
         QStringList faults;
         if (state.motion) {
             state.motion(panel);

@@ -142,23 +142,15 @@ void signInAgain(Panel& p) {
     QFile approval(qEnvironmentVariable("PELM_STANDIN_HOME") + "/login-approval");
     ASSERT_TRUE(approval.open(QIODevice::WriteOnly));
     approval.close();
-    const auto readAnew = [&] {
-        return waitUntil(
-            [&] {
-                nextTurn();
-                const Companion& c = *p.companion;
-                return c.account().connected() && !c.rows().harnessesLoading() &&
-                       !c.refreshLoop().refreshing();
-            },
-            30s);
-    };
-    ASSERT_TRUE(readAnew());
-    if (!p.host->visible()) {
-        // Shown again, the panel reads the account again: its figures roll once that is in,
-        // not while the check looks.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const Companion& c = *p.companion;
+            return c.account().connected() && !c.rows().harnessesLoading() &&
+                   !c.refreshLoop().refreshing();
+        },
+        30s));
+    if (!p.host->visible())
         p.host->show(true);
-        ASSERT_TRUE(readAnew());
-    }
 }
 
 // The hover cards of the first agent row and of the first source row.

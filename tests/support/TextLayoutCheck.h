@@ -85,5 +85,7 @@ void keepPictures(const std::vector<QQuickWindow*>& windows, const QString& stat
 
 // Every rolling figure under `from`.
 std::vector<QQuickItem*> figures(QQuickItem* from);
+// Whether every rolling figure of the windows draws its value.
+bool figuresAtRest(const std::vector<QQuickWindow*>& windows);
 
 } // namespace TextLayoutCheck

@@ -320,6 +320,14 @@ QString drawnFigure(QQuickItem* figure) {
     return text;
 }
 
+bool figuresAtRest(const std::vector<QQuickWindow*>& windows) {
+    for (QQuickWindow* window : windows)
+        for (QQuickItem* figure : figures(window->contentItem()))
+            if (drawnFigure(figure) != figure->property("text").toString())
+                return false;
+    return true;
+}
+
 std::vector<QQuickItem*> figures(QQuickItem* from) {
     std::vector<QQuickItem*> found;
     // Under 1 % opacity nothing is seen, as for a text.
