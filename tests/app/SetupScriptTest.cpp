@@ -102,18 +102,21 @@ bool installed(const QString& folder) {
 }
 
 // A registry download cut short fails npm ci now and then: setup tries again and the packages
-// are installed; an install that keeps failing is given up in one line, and setup goes on.
+// are installed, with npm's complaint unseen; an install that keeps failing is given up in one
+// line followed by npm's last complaint, and setup goes on.
 TEST(SetupScript, TriesAFailedNpmInstallAgainAndGivesUpInOneLine) {
+    const QString shortRead = "invalid json response body";
+    const QString untrusted = "reason: self-signed certificate in certificate chain";
     const struct {
         const char* name;
         QByteArray ci;
         bool installs;
     } cases[] = {
         {"fails once",
-         "[ -e tried ] || { : > tried; echo 'invalid json response body' >&2; exit 1; }\n"
-         "mkdir -p node_modules\n",
+         "[ -e tried ] || { : > tried; echo '" + shortRead.toUtf8() +
+             "' >&2; exit 1; }\nmkdir -p node_modules\n",
          true},
-        {"always fails", "exit 1\n", false},
+        {"always fails", "echo 'npm ERR! " + untrusted.toUtf8() + "' >&2\nexit 1\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +128,9 @@ TEST(SetupScript, TriesAFailedNpmInstallAgainAndGivesUpInOneLine) {
             EXPECT_EQ(ran.output.count(folder + " not installed"), c.installs ? 0 : 1)
                 << ran.output.toStdString();
         }
+        EXPECT_FALSE(ran.output.contains(shortRead)) << ran.output.toStdString();
+        EXPECT_EQ(ran.output.count(untrusted), c.installs ? 0 : npmFolders.size())
+            << ran.output.toStdString();
     }
 }
 
