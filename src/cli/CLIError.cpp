@@ -22,6 +22,9 @@ QString CLIError::errorDescription() const {
         return QStringLiteral("This Pelm CLI is too old for the app.");
     case Kind::timedOut:
         return QStringLiteral("The CLI took too long to answer. Try Refresh.");
+    case Kind::unchecked:
+        return QStringLiteral("Your login shell took too long to start, so Corvane couldn't look "
+                              "for the Pelm CLI on its PATH. Try Refresh.");
     case Kind::cancelled:
         break;
     }

@@ -9,13 +9,15 @@
 // reads.
 class CLIError : public std::exception {
 public:
-    enum class Kind { failed, missing, outdated, timedOut, cancelled };
+    // unchecked: no CLI was found while the login shell, whose PATH may name it, never answered.
+    enum class Kind { failed, missing, outdated, timedOut, cancelled, unchecked };
 
     static CLIError failed(int status, QString message);
     static CLIError missing() { return CLIError(Kind::missing); }
     static CLIError outdated() { return CLIError(Kind::outdated); }
     static CLIError timedOut() { return CLIError(Kind::timedOut); }
     static CLIError cancelled() { return CLIError(Kind::cancelled); }
+    static CLIError unchecked() { return CLIError(Kind::unchecked); }
 
     Kind kind() const { return kind_; }
     int status() const { return status_; }       // failed only

@@ -52,6 +52,44 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
+QString userHome() {
+    QString home = QDir::homePath();
+    if (home.isEmpty())
+        home = passwordDatabaseField(&passwd::pw_dir);
+    return home;
+}
+
+// The CLI by the fixed order of places, with what the probe told.
+std::optional<ResolvedCLI> pick(const CLILocator::Probe& probe,
+                                const std::optional<QString>& override, const QString& home,
+                                const Environment& environment,
+                                const std::optional<QStringList>& fallbacks) {
+    using namespace CLILocator;
+    ResolvedCLI resolved;
+    resolved.searchPath = mergedPath(probe.path, home, lookup(environment, "PATH"));
+    resolved.environment = probe.environment;
+    resolved.hasLoginShellPath = probe.path.has_value();
+
+    if (override && !override->isEmpty()) {
+        if (!isExecutable(*override))
+            return std::nullopt;
+        resolved.path = *override;
+        return resolved;
+    }
+    QStringList candidates{home + QStringLiteral("/.local/bin/pelm")};
+    if (probe.cli)
+        candidates.append(*probe.cli);
+    for (const QString& directory : fallbacks.value_or(fallbackDirectories(home)))
+        candidates.append(directory + QStringLiteral("/pelm"));
+    for (const QString& candidate : candidates) {
+        if (isExecutable(candidate)) {
+            resolved.path = candidate;
+            return resolved;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 const QString& CLILocator::probeScript() {
@@ -94,40 +132,36 @@ QString CLILocator::loginShell(const Environment& environment) {
     return QStringLiteral("/bin/sh");
 }
 
+CLILocator::Located CLILocator::locate(const std::optional<QString>& override) {
+    return locate(override, userHome(), ChildProcess::currentEnvironment());
+}
+
 std::optional<ResolvedCLI> CLILocator::resolve(const std::optional<QString>& override) {
-    QString home = QDir::homePath();
-    if (home.isEmpty())
-        home = passwordDatabaseField(&passwd::pw_dir);
-    return resolve(override, home, ChildProcess::currentEnvironment());
+    return resolve(override, userHome(), ChildProcess::currentEnvironment());
 }
 
 std::optional<ResolvedCLI> CLILocator::resolve(const std::optional<QString>& override,
                                                const QString& home, const Environment& environment,
                                                const std::optional<QStringList>& fallbacks) {
     const Probe probe = probeLoginShell(loginShell(environment), home);
-    ResolvedCLI resolved;
-    resolved.searchPath = mergedPath(probe.path, home, lookup(environment, "PATH"));
-    resolved.environment = probe.environment;
-    resolved.hasLoginShellPath = probe.path.has_value();
+    return pick(probe, override, home, environment, fallbacks);
+}
 
-    if (override && !override->isEmpty()) {
-        if (!isExecutable(*override))
-            return std::nullopt;
-        resolved.path = *override;
-        return resolved;
+CLILocator::Located CLILocator::locate(const std::optional<QString>& override, const QString& home,
+                                       const Environment& environment,
+                                       const std::optional<QStringList>& fallbacks,
+                                       Timeouts timeouts) {
+    const QString shell = loginShell(environment);
+    Probe probe = probeLoginShell(shell, home, timeouts.first);
+    std::optional<ResolvedCLI> found = pick(probe, override, home, environment, fallbacks);
+    const bool pinned = override && !override->isEmpty();
+    if (!found && !pinned && probe.timedOut) {
+        // A heavy profile or a busy machine may need longer than the first look allowed.
+        probe = probeLoginShell(shell, home, timeouts.again);
+        found = pick(probe, override, home, environment, fallbacks);
     }
-    QStringList candidates{home + QStringLiteral("/.local/bin/pelm")};
-    if (probe.cli)
-        candidates.append(*probe.cli);
-    for (const QString& directory : fallbacks.value_or(fallbackDirectories(home)))
-        candidates.append(directory + QStringLiteral("/pelm"));
-    for (const QString& candidate : candidates) {
-        if (isExecutable(candidate)) {
-            resolved.path = candidate;
-            return resolved;
-        }
-    }
-    return std::nullopt;
+    // A pinned CLI is there or not, whatever the shell says.
+    return {std::move(found), !pinned && probe.timedOut};
 }
 
 CLILocator::Probe CLILocator::probeLoginShell(const QString& shell, const QString& home,
@@ -143,7 +177,9 @@ CLILocator::Probe CLILocator::probeLoginShell(const QString& shell, const QStrin
     const ChildProcess::Result result = ChildProcess(std::move(spec)).run();
     if (!result.launched)
         return {};
-    return parseProbe(QString::fromUtf8(result.stdoutBytes));
+    Probe probe = parseProbe(QString::fromUtf8(result.stdoutBytes));
+    probe.timedOut = result.timedOut;
+    return probe;
 }
 
 CLILocator::Probe CLILocator::parseProbe(const QString& output) {

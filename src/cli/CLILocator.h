@@ -20,14 +20,40 @@ struct Probe {
     std::optional<QString> cli;
     std::optional<QString> path;
     Environment environment;
+    // The shell was stopped at the time-out; what it printed before still counts.
+    bool timedOut = false;
     bool operator==(const Probe&) const = default;
+};
+
+// A search for the CLI. No CLI with a shell that never answered in time is not a missing CLI:
+// it may sit in a folder that only the shell's PATH names.
+struct Located {
+    std::optional<ResolvedCLI> cli;
+    bool shellTimedOut = false;
+    bool unchecked() const { return !cli && shellTimedOut; }
+};
+
+// How long the shell has to answer: the first look, and the second one taken when the first
+// timed out and no CLI was found elsewhere.
+struct Timeouts {
+    std::chrono::milliseconds first = std::chrono::seconds(8);
+    std::chrono::milliseconds again = std::chrono::seconds(30);
 };
 
 // The shell to probe: $SHELL when it names an executable, else the user's shell from the
 // password database, else /bin/sh.
 QString loginShell(const Environment& environment);
 
-// Blocks while the probe runs; call it off the main thread.
+// Blocks while the probe runs; call it off the main thread. When the probe times out and no CLI
+// is found elsewhere, the shell is probed once more, for longer.
+Located locate(const std::optional<QString>& override, const QString& home,
+               const Environment& environment,
+               const std::optional<QStringList>& fallbacks = std::nullopt, Timeouts timeouts = {});
+// The same for this user and the application's environment.
+Located locate(const std::optional<QString>& override = std::nullopt);
+
+// One probe, the CLI alone: for callers that only want the shell's environment and cannot wait
+// for a second look.
 std::optional<ResolvedCLI> resolve(const std::optional<QString>& override, const QString& home,
                                    const Environment& environment,
                                    const std::optional<QStringList>& fallbacks = std::nullopt);

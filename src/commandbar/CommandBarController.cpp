@@ -20,6 +20,7 @@
 #include "ui/WindowFade.h"
 
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -186,13 +187,17 @@ void CommandBarController::shutDown() {
     uninstall(false);
     index_.waitForRefresh();
     SessionSyncScheduler::waitForListing();
-    // A scan's or a search's result is published on this thread, and counts until then.
-    while (!model_->idle()) {
+    // A scan's or a search's result is published on this thread, and counts until then. A search
+    // stuck in a read is left after a moment rather than holding the quit.
+    const QDeadlineTimer deadline(quitWait);
+    while (!model_->idle() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
-    // The last search may have started reads for the next key.
-    index_.waitForReads();
+    // The last search may have started reads for the next key. One still stuck would hold this
+    // wait behind the same read.
+    if (model_->idle())
+        index_.waitForReads();
 }
 
 void CommandBarController::buildPanel() {

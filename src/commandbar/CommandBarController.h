@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,8 +62,9 @@ public:
     // The app's quit, once its children are ended: the bar's background work (the scan of
     // running sessions, the index's refresh, the listing of watched folders) stops, and what
     // still runs is waited for. Left running, it would read statics the process destroys as it
-    // ends.
+    // ends. A search that does not end within quitWait is left running.
     void shutDown();
+    static constexpr std::chrono::seconds quitWait{2};
     void show();
     void hide();
     void toggle();

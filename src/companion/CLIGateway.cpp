@@ -23,11 +23,14 @@
 struct CLIGateway::Search {
     bool done = false;
     std::optional<ResolvedCLI> result;
+    // No result: why, when it is not a missing CLI.
+    std::exception_ptr error;
     std::vector<std::pair<std::coroutine_handle<>, ThreadHop::Origin>> waiters;
 
-    void finish(std::optional<ResolvedCLI> found) {
+    void finish(std::optional<ResolvedCLI> found, std::exception_ptr why) {
         done = true;
         result = std::move(found);
+        error = why;
         auto waiting = std::move(waiters);
         for (auto& [handle, origin] : waiting)
             origin.resume(handle);
@@ -41,6 +44,14 @@ struct CLIGateway::Search {
         }
         std::optional<ResolvedCLI> await_resume() const { return search->result; }
     };
+
+    ResolvedCLI take() const {
+        if (result)
+            return *result;
+        if (error)
+            std::rethrow_exception(error);
+        throw CLIError::missing();
+    }
 };
 
 namespace {
@@ -58,7 +69,10 @@ CLIGateway::CLIGateway(Services services, QObject* parent)
         services_.clock = &Clock::system();
     if (!services_.locate)
         services_.locate = [](const std::optional<QString>& override) {
-            return CLILocator::resolve(override);
+            CLILocator::Located located = CLILocator::locate(override);
+            if (located.unchecked())
+                throw CLIError::unchecked();
+            return located.cli;
         };
 }
 
@@ -74,11 +88,10 @@ QCoro::Task<ResolvedCLI> CLIGateway::cli() {
         co_return ResolvedCLI(*resolved_);
 
     if (resolving_) {
-        Search::Join join{resolving_};
-        std::optional<ResolvedCLI> found = co_await join;
-        if (!found)
-            throw CLIError::missing();
-        co_return *found;
+        std::shared_ptr<Search> search = resolving_;
+        Search::Join join{search};
+        co_await join;
+        co_return search->take();
     }
 
     resolved_.reset();
@@ -89,19 +102,23 @@ QCoro::Task<ResolvedCLI> CLIGateway::cli() {
     std::optional<QString> override = services_.override;
     auto task = Blocking::run([locate, override] { return locate(override); });
     std::optional<ResolvedCLI> found;
+    std::exception_ptr unchecked;
     try {
         found = co_await task;
+    } catch (const CLIError& e) {
+        // A shell that never answered says nothing of whether the CLI is there.
+        if (e.kind() == CLIError::Kind::unchecked)
+            unchecked = std::current_exception();
     } catch (...) {
-        found.reset();
     }
     if (self) {
         if (resolving_ == search)
             resolving_.reset();
         lastProbe_ = services_.clock->monotonic();
     }
-    search->finish(found);
+    search->finish(found, unchecked);
     if (!found)
-        throw CLIError::missing();
+        co_return search->take();
     if (self) {
         resolved_ = found;
         emit located();
@@ -324,9 +341,13 @@ QCoro::Task<void> CLIGateway::checkTask() {
     // The user may have installed or updated it meanwhile: a search afresh.
     resolved_.reset();
     bool found = true;
+    bool unchecked = false;
     try {
         auto locating = cli();
         co_await locating;
+    } catch (const CLIError& e) {
+        found = false;
+        unchecked = e.kind() == CLIError::Kind::unchecked;
     } catch (...) {
         found = false;
     }
@@ -337,10 +358,13 @@ QCoro::Task<void> CLIGateway::checkTask() {
     if (!self)
         co_return;
     setInstall({});
-    if (!found) {
+    if (!found && !unchecked) {
         setCLIProblem(CLIProblem::missing);
         co_return;
     }
+    // Not known missing: the reads that follow say what they meet.
+    if (unchecked)
+        setCLIProblem(std::nullopt);
     // The reads that follow say whether it is new enough.
     emit installed();
 }

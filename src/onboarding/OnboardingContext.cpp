@@ -73,7 +73,10 @@ OnboardingContext::OnboardingContext(OnboardingServices given, std::optional<QSt
         };
     if (!s.locate)
         s.locate = [](const std::optional<QString>& override) {
-            return CLILocator::resolve(override);
+            CLILocator::Located located = CLILocator::locate(override);
+            if (located.unchecked())
+                throw CLIError::unchecked();
+            return located.cli;
         };
     if (!s.installerCommand)
         s.installerCommand = []() -> std::optional<QString> {

@@ -1,6 +1,7 @@
 #include "onboarding/OnboardingModel.h"
 
 #include "cli/CLIAdvice.h"
+#include "cli/CLIError.h"
 #include "cli/CLIInstaller.h"
 #include "cli/Harness.h"
 #include "companion/Account.h"
@@ -152,14 +153,25 @@ void OnboardingModel::prepareCLI() {
 QCoro::Task<void> OnboardingModel::readiness() {
     QPointer<OnboardingModel> self(this);
     bool found = true;
+    std::exception_ptr unchecked;
     try {
         auto locating = context_.locate(true);
         co_await locating;
+    } catch (const CLIError& e) {
+        found = false;
+        if (e.kind() == CLIError::Kind::unchecked)
+            unchecked = std::current_exception();
     } catch (...) {
         found = false;
     }
     if (!self)
         co_return;
+    // The shell never answered: installing would not tell whether one is there already.
+    if (unchecked) {
+        auto failing = install_.cannotCheck(unchecked);
+        co_await failing;
+        co_return;
+    }
     if (!found) {
         auto installing = installCLI(false);
         co_await installing;

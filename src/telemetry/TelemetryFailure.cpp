@@ -11,6 +11,7 @@ TelemetryFailure TelemetryFailure::of(const std::exception& error) {
         case CLIError::Kind::outdated:
             return of(Kind::cliOutdated);
         case CLIError::Kind::timedOut:
+        case CLIError::Kind::unchecked: // the login shell's time-out
             return of(Kind::timedOut);
         case CLIError::Kind::cancelled:
             return of(Kind::cancelled);

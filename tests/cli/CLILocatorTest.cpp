@@ -128,7 +128,7 @@ TEST(CLILocator, AHangingProfileIsStoppedAtTheTimeOut) {
     const auto probe = CLILocator::probeLoginShell("/bin/bash", home, 500ms);
     ProcessTree::setDefaultGrace(2s);
     EXPECT_LT(clock.elapsed(), 10'000);
-    EXPECT_EQ(probe, CLILocator::Probe{});
+    EXPECT_EQ(probe, CLILocator::Probe{.timedOut = true});
 }
 
 TEST(CLILocator, OutputPrintedAfterASlowStartStillCounts) {
@@ -187,6 +187,63 @@ TEST(CLILocator, ResolveOrder) {
     EXPECT_EQ(CLILocator::resolve(last, home, environment)->path, last);
     EXPECT_FALSE(CLILocator::resolve(home + "/missing", home, environment, QStringList{fallback}));
     EXPECT_FALSE(CLILocator::resolve(home, home, environment, QStringList{fallback}));
+}
+
+// A CLI that only the login shell's PATH names, behind startup files of each kind. Their slow
+// work ignores SIGTERM, as an interactive shell's own code does, so the first look's time-out
+// ends the shell without an answer.
+TEST(CLILocator,
+     ACLIOnlyTheShellNamesIsFoundBehindASlowStartAndAShellThatNeverAnswersIsNoMissingCLI) {
+    const QString home = TestEnvironment::home();
+    const QString cli = executable(home + "/tools/pelm");
+    const QByteArray path = "PATH=\"" + home.toUtf8() + "/tools:$PATH\"; export PATH\n";
+    struct Row {
+        const char* name;
+        QByteArray profile;
+        bool found;
+        bool unchecked;
+    };
+    const Row rows[] = {
+        {"slower than the first look", "trap '' TERM\nsleep 1.5\n" + path, true, false},
+        {"never ends", "trap '' TERM\nwhile :; do sleep 1; done\n" + path, false, true},
+        // It answered, badly: nothing says the CLI is on a PATH it never printed.
+        {"exits non-zero", "exit 3\n", false, false},
+        {"prints junk around its answer",
+         "printf '\\377\\376 junk\\r\\n__PELM_CORVANE_APP__CLI=pelm\\n'\n" + path +
+             "trap 'echo __PELM_CORVANE_APP__ trailing junk' EXIT\n",
+         true, false},
+    };
+    ProcessTree::setDefaultGrace(200ms);
+    const Environment environment{{"SHELL", "/bin/bash"}, {"PATH", "/usr/bin:/bin"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(home + "/.bash_profile", row.profile);
+        const auto located = CLILocator::locate(std::nullopt, home, environment, QStringList{},
+                                                {.first = 300ms, .again = 6s});
+        EXPECT_EQ(located.cli.has_value(), row.found);
+        if (located.cli) {
+            EXPECT_EQ(located.cli->path, cli);
+            EXPECT_TRUE(located.cli->hasLoginShellPath);
+        }
+        EXPECT_EQ(located.unchecked(), row.unchecked);
+    }
+    // A CLI found without the shell needs no second look, and is no doubt; nor is a pinned one
+    // that is not there.
+    const QString local = executable(home + "/.local/bin/pelm");
+    writeFile(home + "/.bash_profile", rows[1].profile);
+    QElapsedTimer clock;
+    clock.start();
+    const auto pinned = CLILocator::locate(home + "/gone", home, environment, QStringList{},
+                                           {.first = 300ms, .again = 60s});
+    EXPECT_FALSE(pinned.cli);
+    EXPECT_FALSE(pinned.unchecked());
+    const auto located = CLILocator::locate(std::nullopt, home, environment, QStringList{},
+                                            {.first = 300ms, .again = 60s});
+    ProcessTree::setDefaultGrace(2s);
+    ASSERT_TRUE(located.cli);
+    EXPECT_EQ(located.cli->path, local);
+    EXPECT_FALSE(located.unchecked());
+    EXPECT_LT(clock.elapsed(), 30'000);
 }
 
 TEST(CLILocator, ResolveWithoutAWorkingShellUsesTheBasePath) {

@@ -134,6 +134,27 @@ TEST_F(CompanionRunTest, CallersWhileTheCLIIsLocatedShareOneSearch) {
     EXPECT_EQ(model.gateway().resolved()->path, TestEnvironment::pelm());
 }
 
+// A login shell that never answered says nothing of whether the CLI is there: the callers that
+// shared the search hear so, the panel says it in place of the missing CLI's card, and the next
+// run looks again.
+TEST_F(CompanionRunTest, ASearchTheShellNeverAnsweredIsNotAMissingCLI) {
+    duringLocate = [] {
+        throw CLIError::unchecked();
+    };
+    Companion& model = start(); // its refresh and scan started together
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(*locates, 1);
+    EXPECT_EQ(model.panel().messageText(),
+              "Your login shell took too long to start, so Corvane couldn't look for the Pelm CLI "
+              "on its PATH. Try Refresh.");
+    EXPECT_FALSE(model.gateway().cliProblem().has_value());
+    EXPECT_EQ(telemetry.countOf("event", "cli_problem"), 0);
+    auto again = launch(model, Command::accountStatus);
+    ASSERT_TRUE(waitUntil([&] { return again->done; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(again->error);
+    EXPECT_EQ(*locates, 2);
+}
+
 TEST_F(CompanionRunTest, NoteGivesTheTextAndRecordsAMissingOrOutdatedCLI) {
     Companion& model = idle();
     struct Case {

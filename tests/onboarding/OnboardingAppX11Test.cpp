@@ -28,6 +28,8 @@ struct Launch {
     QString program = "onboarding_app_probe";
     // Put first on PATH.
     QString bin;
+    // The login shell the app probes; empty: the test's own.
+    QString shell;
 };
 
 class App {
@@ -43,6 +45,8 @@ public:
         env.insert("RESTART_FAKE_LOG", home + "/terminal.log");
         if (!launch.bin.isEmpty())
             env.insert("PATH", launch.bin + ":" + env.value("PATH"));
+        if (!launch.shell.isEmpty())
+            env.insert("SHELL", launch.shell);
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(TestEnvironment::fake(launch.program),
@@ -319,6 +323,31 @@ TEST(OnboardingAppX11, AFirstLaunchWithoutTheCLISaysWhatToDoAndOffersWhatCanWork
             EXPECT_TRUE(waitUntil([&] { return app.find("Retry").has_value(); }, 20s)) << row.name;
         }
     }
+}
+
+// A CLI that only the login shell's PATH names, behind startup files slower than the first look
+// allows (their slow part shrugs off SIGTERM, as an interactive shell's own code does), is found
+// on the second look: the page goes on to the account, never saying the CLI isn't installed.
+TEST(OnboardingAppX11, ACLIOnASlowLoginShellsPathIsFound) {
+    const QString home = TestEnvironment::home();
+    const QString tools = home + "/slow-tools";
+    QDir().mkpath(tools);
+    ASSERT_TRUE(QFile::link(TestEnvironment::pelm(), tools + "/pelm"));
+    QFile profile(home + "/.bash_profile");
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write("trap '' TERM\nsleep 11\nPATH=\"" + tools.toUtf8() + ":$PATH\"; export PATH\n");
+    profile.close();
+    App app(false, {.withCLI = false, .shell = "/bin/bash"});
+    ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
+    bool failed = false;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            failed = app.find("Retry").has_value();
+            return failed || app.find("Not you?") || app.find("Choose your agents");
+        },
+        90s));
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(app.find("Corvane needs the Pelm CLI, and it isn't installed."));
 }
 
 // A terminal that quits at once (as one without a display of its own does) is reported on the

@@ -1,5 +1,6 @@
 #include "OnboardingFixture.h"
 #include "cli/CLIAdvice.h"
+#include "cli/CLIError.h"
 #include "cli/CLIInstaller.h"
 #include "onboarding/window/IntroTimeline.h"
 #include "support/Wait.h"
@@ -109,6 +110,36 @@ TEST(OnboardingStartup, AnInstallThatNeverEndsReleasesTheIntroAfter150Seconds) {
     EXPECT_EQ(m.install().state().which, Case::installing);
     letInstallerFinish();
     ASSERT_TRUE(f.drive([&] { return m.install().state().which == Case::ready; }));
+}
+
+// A login shell that never answered says nothing of whether the CLI is there: the page says
+// what happened and runs no installer; Retry looks again and goes on once the CLI is found.
+TEST(OnboardingStartup, ASearchTheShellNeverAnsweredInstallsNothingAndRetryLooksAgain) {
+    OnboardingFixture f;
+    const QString cli = TestEnvironment::home() + "/.local/bin/pelm";
+    f.services.installerCommand = [cli] {
+        return installer(cli);
+    };
+    auto answers = std::make_shared<bool>(false);
+    const auto found = f.services.locate;
+    f.services.locate = [answers, found](const std::optional<QString>&) {
+        if (!*answers)
+            throw CLIError::unchecked();
+        return found(TestEnvironment::pelm());
+    };
+    OnboardingModel& model = f.make(cli);
+    model.start(false);
+    ASSERT_TRUE(f.drive([&] { return model.install().state().which == Case::failed; }));
+    EXPECT_EQ(model.install().state().message,
+              "Your login shell took too long to start, so Corvane couldn't look for the Pelm CLI "
+              "on its PATH. Try again.");
+    EXPECT_FALSE(model.install().state().missing);
+    EXPECT_TRUE(f.named("cli_install").empty());
+
+    *answers = true;
+    model.prepareCLI();
+    ASSERT_TRUE(f.drive([&] { return model.install().state().which == Case::ready; }));
+    EXPECT_TRUE(f.named("cli_install").empty());
 }
 
 TEST(OnboardingStartup, AFailedInstallShowsOnTheSignInStepAtOnceAndRetryStartsAgain) {

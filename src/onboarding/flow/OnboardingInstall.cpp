@@ -40,6 +40,11 @@ void OnboardingInstall::setReady() {
     publish(*this, Field::state, state_, State::ready());
 }
 
+QCoro::Task<void> OnboardingInstall::cannotCheck(std::exception_ptr error) {
+    auto failing = fail(State::failed(OnboardingFailure::describe(error)));
+    co_await failing;
+}
+
 QCoro::Task<bool> OnboardingInstall::run(bool updating) {
     QPointer<OnboardingInstall> self(this);
     TelemetryFields fields{{QStringLiteral("surface"), "onboarding"},

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <qcorotask.h>
 
 class OnboardingAgents;
@@ -70,6 +71,8 @@ public:
     // Installs or updates the CLI, finds it and probes it through the agents' listing; true once
     // it is ready to use, which the caller then marks.
     QCoro::Task<bool> run(bool updating);
+    // The search for the CLI could not tell whether it is there (`error` says why).
+    QCoro::Task<void> cannotCheck(std::exception_ptr error);
 
     // ---- Each value set as it is, for the pictures of the preview and the tests of the rules
     // that read it.
