@@ -1,5 +1,6 @@
 #include "cli/CLILocator.h"
 
+#include "cli/CLIError.h"
 #include "cli/CreatedKey.h"
 #include "platform/ChildProcess.h"
 
@@ -134,6 +135,13 @@ QString CLILocator::loginShell(const Environment& environment) {
 
 CLILocator::Located CLILocator::locate(const std::optional<QString>& override) {
     return locate(override, userHome(), ChildProcess::currentEnvironment());
+}
+
+std::optional<ResolvedCLI> CLILocator::find(const std::optional<QString>& override) {
+    Located located = locate(override);
+    if (located.unchecked())
+        throw CLIError::unchecked();
+    return std::move(located.cli);
 }
 
 std::optional<ResolvedCLI> CLILocator::resolve(const std::optional<QString>& override) {

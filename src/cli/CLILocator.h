@@ -51,6 +51,9 @@ Located locate(const std::optional<QString>& override, const QString& home,
                const std::optional<QStringList>& fallbacks = std::nullopt, Timeouts timeouts = {});
 // The same for this user and the application's environment.
 Located locate(const std::optional<QString>& override = std::nullopt);
+// locate() for this user as the app's searches take it: no CLI, or CLIError::unchecked when
+// the shell never answered.
+std::optional<ResolvedCLI> find(const std::optional<QString>& override);
 
 // One probe, the CLI alone: for callers that only want the shell's environment and cannot wait
 // for a second look.

@@ -69,10 +69,7 @@ CLIGateway::CLIGateway(Services services, QObject* parent)
         services_.clock = &Clock::system();
     if (!services_.locate)
         services_.locate = [](const std::optional<QString>& override) {
-            CLILocator::Located located = CLILocator::locate(override);
-            if (located.unchecked())
-                throw CLIError::unchecked();
-            return located.cli;
+            return CLILocator::find(override);
         };
 }
 

@@ -73,10 +73,7 @@ OnboardingContext::OnboardingContext(OnboardingServices given, std::optional<QSt
         };
     if (!s.locate)
         s.locate = [](const std::optional<QString>& override) {
-            CLILocator::Located located = CLILocator::locate(override);
-            if (located.unchecked())
-                throw CLIError::unchecked();
-            return located.cli;
+            return CLILocator::find(override);
         };
     if (!s.installerCommand)
         s.installerCommand = []() -> std::optional<QString> {
