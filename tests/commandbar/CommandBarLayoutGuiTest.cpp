@@ -264,6 +264,13 @@ std::vector<Stage> stages() {
              b.answer(QStringList(20, longTitle).join(' '));
          },
          longOnes},
+        // Past the card's full height: the thread scrolls, its top fading out.
+        {"Deep Search answered past the card's height",
+         [](LayoutBar& b) {
+             b.converse(QString(60, u'w'));
+             b.answer(QStringList(26, longTitle).join(' '));
+         },
+         longOnes},
         {"the preview of a card in a conversation",
          [](LayoutBar& b) {
              b.converse("which session fixed the login");

@@ -3,6 +3,7 @@
 #include "deepsearch/DeepSearch.h"
 #include "index/IndexTestKit.h"
 #include "index/SessionIndex.h"
+#include "platform/Blocking.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -21,15 +22,19 @@ protected:
                  "st"});
         index.apply("claude-code", std::nullopt, documents);
     }
+    // A cancelled search still reads the index on a blocking thread: the index may go only once
+    // that read is over.
+    void TearDown() override { EXPECT_TRUE(Blocking::settle(std::chrono::minutes(1))); }
 
     std::vector<DeepSearchEvent> answer(const QString& question,
                                         const std::vector<DeepSearchTurn>& history = {}) {
-        std::vector<DeepSearchEvent> events;
+        // Shared with the callback: an answer that comes after a wait gave up finds it alive.
+        auto events = std::make_shared<std::vector<DeepSearchEvent>>();
         engine.search(question, history, index,
-                      [&](const DeepSearchEvent& event) { events.push_back(event); });
-        EXPECT_TRUE(waitUntil([&] { return !events.empty(); }));
+                      [events](const DeepSearchEvent& event) { events->push_back(event); });
+        EXPECT_TRUE(waitUntil([&] { return !events->empty(); }));
         QCoreApplication::processEvents();
-        return events;
+        return *events;
     }
 
     SessionIndex index{TestEnvironment::home() + "/sessions.db"};

@@ -320,24 +320,28 @@ TEST(ChildProcess, TwentyConcurrentRunsWithStderrReadersFinish) {
 }
 
 // The child exits (or hangs) but leaves a grandchild that holds stdout open; the run must end
-// and the grandchild must not outlive it for long.
+// and the grandchild must not outlive it for long. The child writes the grandchild's stat line:
+// looked for by its id alone, a grandchild ended and reaped would read as alive once the
+// kernel gave the id to another process.
 TEST(ChildProcess, GrandchildHoldingStdoutCannotHangTheRun) {
     struct Case {
         const char* name;
-        const char* script;
+        const char* grandchild; // started in the background
+        const char* then;       // what the child does next
         std::chrono::milliseconds timeout;
         std::chrono::milliseconds pipeGrace;
         bool timedOut;
     };
     const Case cases[] = {
-        {"child exits at once", "sleep 30 & echo $!; exit 0", 20s, 300ms, false},
-        {"child exits, end at the time-out", "sleep 30 & echo $!; exit 0", 500ms, 60s, true},
-        {"child hangs too", "sleep 30 & echo $!; sleep 30", 500ms, 300ms, true},
-        {"grandchild ignores SIGTERM", "(trap '' TERM; exec sleep 30) & echo $!; sleep 30", 300ms,
-         300ms, true},
+        {"child exits at once", "sleep 30", "exit 0", 20s, 300ms, false},
+        {"child exits, end at the time-out", "sleep 30", "exit 0", 500ms, 60s, true},
+        {"child hangs too", "sleep 30", "sleep 30", 500ms, 300ms, true},
+        {"grandchild ignores SIGTERM", "(trap '' TERM; exec sleep 30)", "sleep 30", 300ms, 300ms,
+         true},
     };
     for (const Case& c : cases) {
-        Spec spec = shell(QString::fromLatin1(c.script));
+        Spec spec = shell(QStringLiteral("%1 & read -r line </proc/$!/stat; echo \"$line\"; %2")
+                              .arg(QString::fromLatin1(c.grandchild), QString::fromLatin1(c.then)));
         spec.timeout = c.timeout;
         spec.pipeGrace = c.pipeGrace;
         const auto started = std::chrono::steady_clock::now();
@@ -345,9 +349,9 @@ TEST(ChildProcess, GrandchildHoldingStdoutCannotHangTheRun) {
         const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_LT(took, 10s) << c.name;
         EXPECT_EQ(result.timedOut, c.timedOut) << c.name;
-        const pid_t grandchild = result.stdoutBytes.trimmed().toInt();
-        ASSERT_GT(grandchild, 0) << c.name;
-        EXPECT_TRUE(waitUntil([&] { return !alive(grandchild); }, 6s)) << c.name;
+        const auto grandchild = startedFromStat(result.stdoutBytes);
+        ASSERT_TRUE(grandchild) << c.name << ": " << result.stdoutBytes.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return !alive(*grandchild); }, 6s)) << c.name;
     }
 }
 

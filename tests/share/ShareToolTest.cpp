@@ -198,8 +198,8 @@ TEST(ShareTool, TheBridgeEndsWithTheToolWithItsWholeGroup) {
     Json config = Json::parse(read(settings).toStdString());
     Json& server = config["mcpServers"].toObject().front().second;
     const QString wrapper = dana.home + "/bridge";
-    const QString marker = dana.home + "/bridge-member.pid";
-    write(wrapper, "#!/bin/sh\nsleep 600 &\necho $! > '" + marker.toUtf8() + "'\nexec '" +
+    const QString marker = dana.home + "/bridge-member.stat";
+    write(wrapper, "#!/bin/sh\nsleep 600 &\ncat /proc/$!/stat > '" + marker.toUtf8() + "'\nexec '" +
                        QByteArray::fromStdString(server.find("command")->toString()) +
                        "' \"$@\"\n");
     QFile::setPermissions(wrapper, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -208,12 +208,12 @@ TEST(ShareTool, TheBridgeEndsWithTheToolWithItsWholeGroup) {
 
     const Outcome people = dana.share({"people", "@bo"});
     ASSERT_EQ(people.status, 0) << people.err.toStdString();
-    const pid_t member = read(marker).trimmed().toInt();
-    ASSERT_GT(member, 0);
-    EXPECT_TRUE(waitUntil([&] { return !alive(member); }))
+    const auto member = startedFromStat(read(marker));
+    ASSERT_TRUE(member) << read(marker).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !alive(*member); }))
         << "the bridge's group outlived the tool";
-    if (alive(member))
-        ::kill(member, SIGKILL);
+    if (alive(*member))
+        ::kill(member->pid, SIGKILL);
 }
 
 TEST(ShareTool, MisuseExitsWith64AndFailuresWithTheirSentence) {

@@ -1,5 +1,7 @@
 #include "support/ProcessProbe.h"
 
+#include "platform/ProcReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -11,6 +13,26 @@ bool alive(pid_t pid) {
     const QByteArray stat = file.readAll();
     const qsizetype close = stat.lastIndexOf(')');
     return close > 0 && stat.mid(close + 2, 1) != "Z";
+}
+
+std::optional<StartedProcess> started(pid_t pid) {
+    const auto stat = ProcReader::stat(pid);
+    if (!stat)
+        return std::nullopt;
+    return StartedProcess{stat->pid, stat->startTicks};
+}
+
+std::optional<StartedProcess> startedFromStat(const QByteArray& line) {
+    const auto stat = ProcReader::parseStat(std::string_view(line.constData(), line.size()));
+    if (!stat)
+        return std::nullopt;
+    return StartedProcess{stat->pid, stat->startTicks};
+}
+
+bool alive(const StartedProcess& process) {
+    const auto stat = ProcReader::stat(process.pid);
+    return stat && stat->startTicks == process.startTicks && stat->state != 'Z' &&
+           stat->state != 'X';
 }
 
 std::vector<pid_t> processesWith(const QByteArray& marker) {

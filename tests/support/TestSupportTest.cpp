@@ -18,6 +18,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,35 @@ TEST(TestSupport, WaitUntilPumpsEvents) {
     QTimer::singleShot(20, [&] { fired = true; });
     EXPECT_TRUE(waitUntil([&] { return fired; }));
     EXPECT_FALSE(waitUntil([] { return false; }, std::chrono::milliseconds(30)));
+}
+
+// A process is known by its id and start time: a zombie, or the id handed on to a later process,
+// reads as gone.
+TEST(TestSupport, AProcessIsAliveOnlyAsItself) {
+    // A child of our own, not reaped until the end: it stays a zombie once killed.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    const auto running = started(pid);
+    ASSERT_TRUE(running);
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    ASSERT_TRUE(stat.open(QIODevice::ReadOnly));
+    const auto saved = startedFromStat(stat.readAll());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->pid, pid);
+    EXPECT_EQ(saved->startTicks, running->startTicks);
+    EXPECT_TRUE(alive(*saved));
+    EXPECT_FALSE(alive(StartedProcess{pid, running->startTicks + 1}));
+    EXPECT_FALSE(startedFromStat("12345"));
+
+    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return !alive(*saved); }));
+    EXPECT_EQ(::kill(pid, 0), 0) << "a zombie still answers signals";
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(alive(*saved));
 }
 
 TEST(TestSupport, StandInLogLeavesALineStillBeingWritten) {

@@ -147,23 +147,30 @@ QStringList check(const std::vector<QQuickWindow*>& windows, const std::vector<E
         }
 
     // A text cut at a view's edge, or hidden past it, reads as the end of the view unless
-    // something shows that it scrolls on.
+    // something at that edge shows that it scrolls on.
     for (const Scroller& view : scrollers) {
-        const auto past = std::find_if(texts.begin(), texts.end(), [&](const Text& t) {
-            return view.item->isAncestorOf(t.item) && !contains(view.box, t.drawn);
-        });
-        const QPointF off =
-            past != texts.end() ? past->drawn.center() - view.box.center() : QPointF();
-        const QString side =
-            view.wide ? (off.x() > 0 ? QStringLiteral("right of") : QStringLiteral("left of"))
-                      : (off.y() > 0 ? QStringLiteral("below") : QStringLiteral("above"));
-        if (past != texts.end() && !hasCue(view.item, view.wide))
+        // Each edge once: above (left of) the view, below (right of) it.
+        std::optional<bool> cued[2];
+        for (const Text& t : texts) {
+            if (!view.item->isAncestorOf(t.item) || contains(view.box, t.drawn))
+                continue;
+            const QPointF off = t.drawn.center() - view.box.center();
+            const bool before = view.wide ? off.x() < 0 : off.y() < 0;
+            std::optional<bool>& cue = cued[before ? 0 : 1];
+            if (cue)
+                continue;
+            cue = hasCue(view.item, view.wide, before);
+            if (*cue)
+                continue;
+            const QString side =
+                view.wide ? (before ? QStringLiteral("left of") : QStringLiteral("right of"))
+                          : (before ? QStringLiteral("above") : QStringLiteral("below"));
             out << describeView(view.item) +
                        QStringLiteral(" scrolls with nothing to show that more lies %1 its edge, "
                                       "where ")
                            .arg(side) +
-                       describe(past->item) + QStringLiteral(" is cut or hidden: ") +
-                       rect(view.box);
+                       describe(t.item) + QStringLiteral(" is cut or hidden: ") + rect(view.box);
+        }
     }
 
     // A figure rolls while it changes; at rest it reads as its value.

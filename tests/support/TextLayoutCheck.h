@@ -21,7 +21,8 @@
 // and the card a text sits in is the nearest one around it. A card drawn over what it covers on
 // purpose, as a list the user dropped open or a tip the pointer called up, carries the object
 // name "overlay" (the card, or the window that holds it). A view that scrolls
-// shows it with a visible item named "scrollCue", a drawn scroll bar or a fade at its bottom.
+// shows it with a visible item named "scrollCue", a drawn scroll bar or a fade at its bottom
+// (or at its top, for what lies above).
 namespace TextLayoutCheck {
 
 // A value the view model holds for the item of this object name: the item (or the first figure

@@ -263,9 +263,12 @@ QString describeView(QQuickItem* view) {
     return QStringLiteral("a view");
 }
 
-bool hasCue(QQuickItem* view, bool wide) {
+bool hasCue(QQuickItem* view, bool wide, bool before) {
     const QRectF box = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    // A fade may be laid over the view by its host, or by the host's own host (a mask round it).
     QQuickItem* around = view->parentItem() ? view->parentItem() : view;
+    if (around->parentItem())
+        around = around->parentItem();
     return shown(around, [&](QQuickItem* i) {
                if (i->objectName() == QLatin1String("scrollCue"))
                    return true;
@@ -280,10 +283,13 @@ bool hasCue(QQuickItem* view, bool wide) {
                const QRectF ramp = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
                if (gradient.isUndefined() || gradient.isNull())
                    return false;
-               return wide ? std::abs(ramp.right() - box.right()) < 2 &&
-                                 ramp.height() >= 0.8 * box.height()
-                           : std::abs(ramp.bottom() - box.bottom()) < 2 &&
-                                 ramp.width() >= 0.8 * box.width();
+               // The bottom (right) edge's fade has always counted for either edge.
+               const bool atEnd = wide ? std::abs(ramp.right() - box.right()) < 2
+                                       : std::abs(ramp.bottom() - box.bottom()) < 2;
+               const bool atStart = wide ? std::abs(ramp.left() - box.left()) < 2
+                                         : std::abs(ramp.top() - box.top()) < 2;
+               return (atEnd || (before && atStart)) && (wide ? ramp.height() >= 0.8 * box.height()
+                                                              : ramp.width() >= 0.8 * box.width());
            }) != nullptr;
 }
 

@@ -67,10 +67,11 @@ std::optional<QString> drawnValue(QQuickItem* item);
 // What names a view that scrolls: its object name, else the first text it holds.
 QString describeView(QQuickItem* view);
 
-// What shows that a view scrolls on: an item named "scrollCue", a scroll bar whose handle is
-// drawn, or a fade (a ramp) along the view's bottom edge (its right edge, for a view that
-// scrolls sideways), beside or inside the view.
-bool hasCue(QQuickItem* view, bool wide);
+// What shows that a view scrolls on past one edge: an item named "scrollCue", a scroll bar whose
+// handle is drawn, or a fade (a ramp) along that edge or the bottom one, beside or inside the
+// view. `before`: the content runs on past the top edge (the left one, for a view that scrolls
+// sideways), else past the bottom (the right).
+bool hasCue(QQuickItem* view, bool wide, bool before);
 
 // The texts, surfaces and scroll views the windows draw, bottom window first.
 void collect(const std::vector<QQuickWindow*>& windows, std::vector<Text>& texts,
