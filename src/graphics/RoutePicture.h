@@ -2,6 +2,7 @@
 
 #include "graphics/RouteFragment.h"
 #include "graphics/RouteUniforms.h"
+#include "graphics/SteadyLight.h"
 
 #include <QImage>
 #include <QRect>
@@ -27,6 +28,8 @@ public:
     std::vector<int> draw(const RouteUniforms& uniforms, QSize pixels);
 
     const QImage& image() const { return image_; }
+    // The bytes of what the pixels take from the lines' shapes, kept while they stay put.
+    std::size_t keptBytes() const { return light_.bytes(); }
 
 private:
     // The pixels the boxes (in points) reach.
@@ -38,4 +41,5 @@ private:
     QImage base_;   // the frame without its packets
     QImage image_;  // the last frame
     QRegion drawn_; // where the last frame drew over the still frame
+    SteadyLight light_;
 };
