@@ -37,6 +37,7 @@ std::vector<int> RoutePicture::draw(const RouteUniforms& uniforms, QSize pixels)
         RouteRaster::paint(image_, frame, scale_, drawn_);
         light_.reset(pixels, scale_, tile_);
         still_ = still;
+        shown_ = image_.copy();
         for (int i = 0; i < tiles; ++i)
             changed.push_back(i);
         return changed;
@@ -64,8 +65,23 @@ std::vector<int> RoutePicture::draw(const RouteUniforms& uniforms, QSize pixels)
     const QRegion touched = drawn_ + now + stale;
     drawn_ = now;
     still_ = still;
-    for (int i = 0; i < tiles; ++i)
-        if (touched.intersects(SoftwarePicture::tileRect(pixels, tile_, i)))
-            changed.push_back(i);
+    // A tile drawn again as it was is not handed over, so that the renderer does not paint it
+    // and what lies over it again.
+    for (int i = 0; i < tiles; ++i) {
+        const QRect area = SoftwarePicture::tileRect(pixels, tile_, i);
+        if (!touched.intersects(area))
+            continue;
+        bool same = true;
+        for (int row = area.top(); row <= area.bottom() && same; ++row)
+            same =
+                !std::memcmp(image_.constScanLine(row) + area.left() * 4,
+                             shown_.constScanLine(row) + area.left() * 4, size_t(area.width()) * 4);
+        if (same)
+            continue;
+        for (int row = area.top(); row <= area.bottom(); ++row)
+            std::memcpy(shown_.scanLine(row) + area.left() * 4,
+                        image_.constScanLine(row) + area.left() * 4, size_t(area.width()) * 4);
+        changed.push_back(i);
+    }
     return changed;
 }
