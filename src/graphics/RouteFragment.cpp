@@ -459,77 +459,151 @@ std::array<float, 4> shade(const Frame& f, float x, float y, bool cull) {
     return shade(f, column(f, x, cull), x, y, cull);
 }
 
-std::array<float, 4> shade(const Frame& f, const Column& column, float x, float y, bool cull) {
-    auto cover = [&f](float d, float w) {
-        // Past the band's outer edge S() is 1 exactly.
-        const float outer = w / 2.0f + f.px;
-        return d >= outer ? 0.0f : 1.0f - S(w / 2.0f - f.px, outer, d);
-    };
-    constexpr float yellow[3] = {0.871f, 0.937f, 0.118f};
-    constexpr float white = 0.96f;
-    constexpr float red[3] = {1.0f, 0.42f, 0.36f};
+namespace {
+
+float cover(const Frame& f, float d, float w) {
+    // Past the band's outer edge S() is 1 exactly.
+    const float outer = w / 2.0f + f.px;
+    return d >= outer ? 0.0f : 1.0f - S(w / 2.0f - f.px, outer, d);
+}
+
+constexpr float yellow[3] = {0.871f, 0.937f, 0.118f};
+constexpr float white = 0.96f;
+constexpr float red[3] = {1.0f, 0.42f, 0.36f};
+constexpr int firstDestination = 8;
+constexpr int alternativeSlot = 10;
+
+struct Light {
     float c[3] = {0, 0, 0};
     float alpha = 0;
-    auto add = [&c, &alpha](const float* colour, float amount) {
+    void add(const float* colour, float amount) {
         for (int i = 0; i < 3; ++i)
             c[i] += colour[i] * amount;
         alpha += amount;
-    };
-    auto addWhite = [&c, &alpha](float amount) {
+    }
+    void addWhite(float amount) {
         for (float& channel : c)
             channel += white * amount;
         alpha += amount;
-    };
+    }
+    std::array<float, 4> colour() const {
+        return {std::min(c[0], 1.0f), std::min(c[1], 1.0f), std::min(c[2], 1.0f),
+                std::clamp(alpha, 0.0f, 1.0f)};
+    }
+};
 
+// Each part is worked out only where it is used: the light across where the column carries
+// packets, a destination's stroke while it fails.
+Steady agentShape(const Frame& f, const Across& a, float y, bool across) {
+    const float d = curve(a, y);
+    return {cover(f, d, 1.0f), cover(f, d, 1.3f), across ? glow(d, 2.4f) : 0};
+}
+
+Steady destinationShape(const Frame& f, const Across& a, float y, bool across, bool stroke) {
+    const float d = curve(a, y);
+    return {cover(f, d, 1.0f), stroke ? cover(f, d, 1.2f) : 0, across ? glow(d, 2.4f) : 0};
+}
+
+void agentLight(Light& light, const Frame::AgentLine& l, const Across& a, const Steady& s, float x,
+                float y) {
+    const float rail = 0.08f * s.rail;
+    const float mask = l.connecting ? (a.v <= l.reveal ? 1.0f : 0.0f) : 1.0f;
+    const float drawn = mask * l.fade * s.stroke * (0.12f + 0.12f * l.on);
+    const float head =
+        l.drawing > 0 ? 0.8f * l.drawing * glow(distance(x, y, l.headX, l.headY), 6.0f) : 0;
+    const float traffic = a.sum > 0 ? a.sum * s.across : 0;
+    light.addWhite(rail);
+    light.add(yellow, drawn + head + traffic);
+}
+
+void destinationLight(Light& light, const Frame& f, const Frame::DestinationLine& l,
+                      const Across& a, const Steady& s, float x, float y) {
+    const float rail = s.rail * l.railWeight * (a.v <= l.arrival ? 1.0f : 0.0f) * l.arrival;
+    const float traffic = a.sum > 0 ? a.sum * s.across * l.shown : 0;
+    if (l.failing) {
+        const float flash =
+            l.flash > 0 ? 0.9f * l.flash * glow(distance(x, y, l.qx, l.qy), 18.0f) : 0;
+        const float fail = (flash + 0.2f * l.down * s.stroke) * l.shown;
+        light.add(red, fail);
+    }
+    float extra = 0;
+    if (l.landing) {
+        if (l.drawing > 0)
+            extra = 1.1f * l.drawing * glow(distance(x, y, l.headX, l.headY), 7.0f);
+        if (l.burst >= 0.0001f && l.burst <= 0.9999f)
+            extra += (1.0f - l.burst) * 0.8f *
+                     cover(f, std::abs(distance(x, y, l.qx, l.qy) - l.radius), 1.6f) *
+                     S(l.qx + 2.0f, l.qx - 14.0f, x);
+    }
+    light.addWhite(rail);
+    light.add(yellow, traffic + extra);
+}
+
+} // namespace
+
+std::array<float, 4> shade(const Frame& f, const Column& column, float x, float y, bool cull) {
+    Light light;
     for (int i = 0; i < f.agents; ++i) {
         const Frame::AgentLine& l = f.lines[std::size_t(i)];
         if (cull && !l.reach.contains(x, y))
             continue;
         const Across& a = column.lines[std::size_t(i)];
-        const float d = curve(a, y);
-        const float rail = 0.08f * cover(d, 1.0f);
-        const float mask = l.connecting ? (a.v <= l.reveal ? 1.0f : 0.0f) : 1.0f;
-        const float drawn = mask * l.fade * cover(d, 1.3f) * (0.12f + 0.12f * l.on);
-        const float head =
-            l.drawing > 0 ? 0.8f * l.drawing * glow(distance(x, y, l.headX, l.headY), 6.0f) : 0;
-        const float traffic = a.sum > 0 ? a.sum * glow(d, 2.4f) : 0;
-        addWhite(rail);
-        add(yellow, drawn + head + traffic);
+        agentLight(light, l, a, agentShape(f, a, y, a.sum > 0), x, y);
     }
-
     for (std::size_t k = 0; k < f.destinations.size(); ++k) {
         const Frame::DestinationLine& l = f.destinations[k];
         if (cull && !l.reach.contains(x, y))
             continue;
         const Across& a = column.destinations[k];
-        const float d = curve(a, y);
-        const float rail =
-            cover(d, 1.0f) * l.railWeight * (a.v <= l.arrival ? 1.0f : 0.0f) * l.arrival;
-        const float traffic = a.sum > 0 ? a.sum * glow(d, 2.4f) * l.shown : 0;
-        if (l.failing) {
-            const float flash =
-                l.flash > 0 ? 0.9f * l.flash * glow(distance(x, y, l.qx, l.qy), 18.0f) : 0;
-            const float fail = (flash + 0.2f * l.down * cover(d, 1.2f)) * l.shown;
-            add(red, fail);
-        }
-        float extra = 0;
-        if (l.landing) {
-            if (l.drawing > 0)
-                extra = 1.1f * l.drawing * glow(distance(x, y, l.headX, l.headY), 7.0f);
-            if (l.burst >= 0.0001f && l.burst <= 0.9999f)
-                extra += (1.0f - l.burst) * 0.8f *
-                         cover(std::abs(distance(x, y, l.qx, l.qy) - l.radius), 1.6f) *
-                         S(l.qx + 2.0f, l.qx - 14.0f, x);
-        }
-        addWhite(rail);
-        add(yellow, traffic + extra);
+        destinationLight(light, f, l, a, destinationShape(f, a, y, a.sum > 0, l.failing), x, y);
     }
-
     if (f.alternative && (!cull || f.alternativeLine.reach.contains(x, y)))
-        addWhite(cover(curve(column.alternative, y), 1.0f) * f.alternativeWeight);
+        light.addWhite(cover(f, curve(column.alternative, y), 1.0f) * f.alternativeWeight);
+    return light.colour();
+}
 
-    return {std::min(c[0], 1.0f), std::min(c[1], 1.0f), std::min(c[2], 1.0f),
-            std::clamp(alpha, 0.0f, 1.0f)};
+Steady steady(const Frame& f, int slot, const Column& column, float y) {
+    if (slot < firstDestination)
+        return agentShape(f, column.lines[std::size_t(slot)], y, true);
+    if (slot < alternativeSlot)
+        return destinationShape(f, column.destinations[std::size_t(slot - firstDestination)], y,
+                                true, true);
+    return {cover(f, curve(column.alternative, y), 1.0f), 0, 0};
+}
+
+std::array<float, 4> lit(const Frame& f, const Column& column, float x, float y,
+                         const std::uint8_t* held, const Steady* shapes, int count) {
+    Light light;
+    for (int n = 0; n < count; ++n) {
+        const int slot = held[n];
+        if (slot < firstDestination) {
+            const Frame::AgentLine& l = f.lines[std::size_t(slot)];
+            if (slot < f.agents && l.reach.contains(x, y))
+                agentLight(light, l, column.lines[std::size_t(slot)], shapes[n], x, y);
+        } else if (slot < alternativeSlot) {
+            const auto k = std::size_t(slot - firstDestination);
+            const Frame::DestinationLine& l = f.destinations[k];
+            if (l.reach.contains(x, y))
+                destinationLight(light, f, l, column.destinations[k], shapes[n], x, y);
+        } else if (f.alternative && f.alternativeLine.reach.contains(x, y)) {
+            light.addWhite(shapes[n].rail * f.alternativeWeight);
+        }
+    }
+    return light.colour();
+}
+
+std::vector<Box> reshaped(const Frame& before, const Frame& after) {
+    std::vector<Box> boxes;
+    const auto compare = [&boxes](const Frame::Line& was, const Frame::Line& is) {
+        if (was != is)
+            boxes.insert(boxes.end(), {was.reach, is.reach});
+    };
+    for (int i = 0; i < std::max(before.agents, after.agents); ++i)
+        compare(before.lines[std::size_t(i)], after.lines[std::size_t(i)]);
+    for (std::size_t k = 0; k < after.destinations.size(); ++k)
+        compare(before.destinations[k], after.destinations[k]);
+    compare(before.alternativeLine, after.alternativeLine);
+    return boxes;
 }
 
 } // namespace RouteFragment

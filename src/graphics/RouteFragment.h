@@ -3,6 +3,7 @@
 #include "graphics/RouteUniforms.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // The route shader's fragment function in C++ (resources/shaders/route.frag), in the same single
@@ -88,6 +89,24 @@ struct Column {
 };
 // The column at x (in points). With `cull`, only the lines whose reach spans x.
 Column column(const Frame& frame, float x, bool cull = false);
+
+// What a pixel takes from one line's shape alone, the same while the line stays where it is:
+// the cover of its rail, of its stroke (an agent's, or a failing destination's), and how much of
+// its packets' light reaches across the line to it.
+struct Steady {
+    float rail = 0, stroke = 0, across = 0;
+};
+// The lines by slot: the agents' 0 to 7, the destinations' 8 and 9, the alternative's 10.
+inline constexpr int slotCount = 11;
+// The shape of the line in `slot` at the point (in points) of a column.
+Steady steady(const Frame& frame, int slot, const Column& column, float y);
+// The point's colour from the shapes of the lines in `held` (by slot, in order; none of the
+// others may reach the point), with what changes from frame to frame worked out now. Lines whose
+// reach excludes the point are skipped, as `cull` does.
+std::array<float, 4> lit(const Frame& frame, const Column& column, float x, float y,
+                         const std::uint8_t* held, const Steady* shapes, int count);
+// The reach of every line whose shape differs between two frames, as it was and as it is.
+std::vector<Box> reshaped(const Frame& before, const Frame& after);
 
 // Premultiplied red, green, blue and alpha at a point (in points). With `cull`, lines whose
 // reach excludes the point are skipped.

@@ -35,26 +35,53 @@ std::vector<int> RoutePicture::draw(const RouteUniforms& uniforms, QSize pixels)
         image_ = base_.copy();
         drawn_ = reach(RouteFragment::moving(frame));
         RouteRaster::paint(image_, frame, scale_, drawn_);
+        light_.reset(pixels, scale_, tile_);
         still_ = still;
+        shown_ = image_.copy();
         for (int i = 0; i < tiles; ++i)
             changed.push_back(i);
         return changed;
     }
     // The lines that changed are drawn again where they reach; where the packets were shows the
     // still frame again, and they are drawn where they are now.
+    // While the lines stay where they are, what each pixel takes from their shapes is kept from
+    // the frames before.
+    const std::vector<RouteFragment::Box> moved = RouteFragment::reshaped(*still_, still);
+    light_.forget(moved);
+    const auto paint = [&](QImage& image, const RouteFragment::Frame& f, const QRegion& area) {
+        if (moved.empty())
+            light_.paint(image, f, area);
+        else
+            RouteRaster::paint(image, f, scale_, area);
+    };
     const QRegion stale = reach(RouteFragment::changed(*still_, still));
-    RouteRaster::paint(base_, still, scale_, stale);
+    paint(base_, still, stale);
     const QRegion now = reach(RouteFragment::moving(frame));
     for (const QRect& area : (drawn_ + stale) - now)
         for (int row = area.top(); row <= area.bottom(); ++row)
             std::memcpy(image_.scanLine(row) + area.left() * 4,
                         base_.constScanLine(row) + area.left() * 4, size_t(area.width()) * 4);
-    RouteRaster::paint(image_, frame, scale_, now);
+    paint(image_, frame, now);
     const QRegion touched = drawn_ + now + stale;
     drawn_ = now;
     still_ = still;
-    for (int i = 0; i < tiles; ++i)
-        if (touched.intersects(SoftwarePicture::tileRect(pixels, tile_, i)))
-            changed.push_back(i);
+    // A tile drawn again as it was is not handed over, so that the renderer does not paint it
+    // and what lies over it again.
+    for (int i = 0; i < tiles; ++i) {
+        const QRect area = SoftwarePicture::tileRect(pixels, tile_, i);
+        if (!touched.intersects(area))
+            continue;
+        bool same = true;
+        for (int row = area.top(); row <= area.bottom() && same; ++row)
+            same =
+                !std::memcmp(image_.constScanLine(row) + area.left() * 4,
+                             shown_.constScanLine(row) + area.left() * 4, size_t(area.width()) * 4);
+        if (same)
+            continue;
+        for (int row = area.top(); row <= area.bottom(); ++row)
+            std::memcpy(shown_.scanLine(row) + area.left() * 4,
+                        image_.constScanLine(row) + area.left() * 4, size_t(area.width()) * 4);
+        changed.push_back(i);
+    }
     return changed;
 }

@@ -2,6 +2,7 @@
 
 #include "graphics/RouteFragment.h"
 #include "graphics/RouteUniforms.h"
+#include "graphics/SteadyLight.h"
 
 #include <QImage>
 #include <QRect>
@@ -16,7 +17,8 @@
 // weighed anew), then the packets over it, where the last frame's were and where this one's
 // are; a head drawing in by less than a pixel's fraction stays where it was drawn
 // (RouteFragment::holdHeads). The picture is cut in square tiles, and each frame says which tiles
-// it changed, so that only those are handed to the scene graph again.
+// it changed (not those drawn again as they were), so that only those are handed to the scene
+// graph again.
 class RoutePicture {
 public:
     // The side of a tile, in device pixels: 32 points, so that a packet's move hands the
@@ -27,6 +29,8 @@ public:
     std::vector<int> draw(const RouteUniforms& uniforms, QSize pixels);
 
     const QImage& image() const { return image_; }
+    // The bytes of what the pixels take from the lines' shapes, kept while they stay put.
+    std::size_t keptBytes() const { return light_.bytes(); }
 
 private:
     // The pixels the boxes (in points) reach.
@@ -37,5 +41,7 @@ private:
     std::optional<RouteFragment::Frame> still_;
     QImage base_;   // the frame without its packets
     QImage image_;  // the last frame
+    QImage shown_;  // the tiles as last handed over
     QRegion drawn_; // where the last frame drew over the still frame
+    SteadyLight light_;
 };

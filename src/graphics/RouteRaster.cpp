@@ -9,18 +9,6 @@ namespace RouteRaster {
 
 namespace {
 
-// std::lround of the value times 255, without its call: for values from 0 up, halves away from 0.
-int byte(float value) {
-    const float scaled = std::clamp(value, 0.0f, 1.0f) * 255.0f;
-    const int whole = int(scaled);
-    return whole + (scaled - float(whole) >= 0.5f ? 1 : 0);
-}
-
-// Rows in bands of this many, so each job is worth handing to a thread.
-constexpr int band = 8;
-// Pixels below which a picture is drawn on the calling thread alone.
-constexpr qsizetype threaded = 40000;
-
 // The pixels of `area` shaded, transparent where nothing is drawn; `columns` holds the columns
 // from `first` on.
 void shadeArea(uchar* bits, qsizetype stride, const RouteFragment::Frame& frame, float scale,
@@ -30,9 +18,8 @@ void shadeArea(uchar* bits, qsizetype stride, const RouteFragment::Frame& frame,
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         const float y = (float(row) + 0.5f) * inverse;
         for (int column = area.left(); column <= area.right(); ++column) {
-            const auto c = RouteFragment::shade(frame, columns[std::size_t(column - first)],
-                                                (float(column) + 0.5f) * inverse, y, true);
-            line[column] = c[3] > 0 ? qRgba(byte(c[0]), byte(c[1]), byte(c[2]), byte(c[3])) : 0;
+            line[column] = pixel(RouteFragment::shade(frame, columns[std::size_t(column - first)],
+                                                      (float(column) + 0.5f) * inverse, y, true));
         }
     }
 }
@@ -51,6 +38,16 @@ QImage render(const RouteFragment::Frame& frame, float scale, QSize pixels) {
 }
 
 void paint(QImage& image, const RouteFragment::Frame& frame, float scale, const QRegion& pixels) {
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    paint(image, frame, scale, pixels,
+          [&](const QRect& rect, const std::vector<RouteFragment::Column>& columns, int first) {
+              shadeArea(bits, stride, frame, scale, columns, first, rect);
+          });
+}
+
+void paint(const QImage& image, const RouteFragment::Frame& frame, float scale,
+           const QRegion& pixels, const Bands& shade) {
     const QRegion area = pixels & image.rect();
     if (area.isEmpty())
         return;
@@ -73,10 +70,8 @@ void paint(QImage& image, const RouteFragment::Frame& frame, float scale, const 
         if (needed[std::size_t(i)])
             columns[std::size_t(i)] =
                 RouteFragment::column(frame, (float(span.left() + i) + 0.5f) * inverse, true);
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
     const auto shadeBand = [&](const QRect& rect) {
-        shadeArea(bits, stride, frame, scale, columns, span.left(), rect);
+        shade(rect, columns, span.left());
     };
     // Handing rows to other threads pays off only for a good part of a picture.
     if (count < threaded)

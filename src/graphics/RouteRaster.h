@@ -6,16 +6,44 @@
 #include <QImage>
 #include <QRegion>
 #include <QSize>
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
 
 // The route field drawn on the CPU, for the software renderer: the fragment function at every
 // pixel centre, rows shared out over the machine's cores. Premultiplied ARGB, transparent where
 // nothing is drawn.
 namespace RouteRaster {
 
+// One pixel of premultiplied colour: each channel times 255 rounded half away from 0, or 0
+// where nothing is drawn.
+inline QRgb pixel(const std::array<float, 4>& colour) {
+    const auto byte = [](float value) {
+        const float scaled = std::clamp(value, 0.0f, 1.0f) * 255.0f;
+        const int whole = int(scaled);
+        return whole + (scaled - float(whole) >= 0.5f ? 1 : 0);
+    };
+    return colour[3] > 0 ? qRgba(byte(colour[0]), byte(colour[1]), byte(colour[2]), byte(colour[3]))
+                         : 0;
+}
+
+// Rows in bands of this many, so that each job is worth handing to a thread.
+inline constexpr int band = 8;
+// Pixels below which a picture is drawn on the calling thread alone.
+inline constexpr qsizetype threaded = 40000;
+
 QImage render(const RouteUniforms& uniforms, QSize pixels);
 // A frame already prepared, at `scale` pixels a point.
 QImage render(const RouteFragment::Frame& frame, float scale, QSize pixels);
 // The frame into these pixels of the image (each one set); a large region shared out too.
 void paint(QImage& image, const RouteFragment::Frame& frame, float scale, const QRegion& pixels);
+// The same pixels in bands of rows, each handed to `shade` with the columns of the region (from
+// column `first` on) worked out as the cull of RouteFragment::shade takes them; a large region
+// shared out over the cores.
+using Bands = std::function<void(const QRect& band,
+                                 const std::vector<RouteFragment::Column>& columns, int first)>;
+void paint(const QImage& image, const RouteFragment::Frame& frame, float scale,
+           const QRegion& pixels, const Bands& shade);
 
 } // namespace RouteRaster

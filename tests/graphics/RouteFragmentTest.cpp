@@ -157,8 +157,8 @@ TEST_F(RouteFragmentTest, SoftwarePictureMatchesTheFunctionAtEveryPixel) {
 
 // Frame after frame the CPU picture draws again only where a line changes and where packets
 // move: each frame is still the function's whole picture, through lines drawn in and faded out,
-// the strategies' turns, the fallback's failure and the benchmark's new model landing, and every
-// pixel that changed lies in a tile the frame names.
+// the strategies' turns, the fallback's failure and the benchmark's new model landing, and the
+// tiles the frame names are those whose pixels changed.
 TEST_F(RouteFragmentTest, APictureDrawnFrameAfterFrameIsEveryFrameTheWholePicture) {
     RouteScene scene = RouteFixtures::steadyAgents(3);
     scene.agents[1] = {{240, 110}, Kind::connect, 3, 6.5, 2};
@@ -191,11 +191,11 @@ TEST_F(RouteFragmentTest, APictureDrawnFrameAfterFrameIsEveryFrameTheWholePictur
             const QImage& now = picture.image();
             for (int i = 0;
                  !last.isNull() && i < SoftwarePicture::tileCount(pixels, picture.tile()); ++i) {
-                if (std::find(changed.begin(), changed.end(), i) == changed.end()) {
-                    ASSERT_TRUE(
-                        same(now, last, SoftwarePicture::tileRect(pixels, picture.tile(), i)))
-                        << "tile " << i << " changed unnamed at t " << t;
-                }
+                const bool named = std::find(changed.begin(), changed.end(), i) != changed.end();
+                ASSERT_NE(named,
+                          same(now, last, SoftwarePicture::tileRect(pixels, picture.tile(), i)))
+                    << "tile " << i << (named ? " named unchanged" : " changed unnamed") << " at t "
+                    << t;
             }
             if (scale == 1 || frame % 20 == 0) {
                 ASSERT_LE(worst(now, RouteRaster::render(u, pixels)), 1)
