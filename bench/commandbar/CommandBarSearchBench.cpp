@@ -170,15 +170,20 @@ void plainFloor(benchmark::State& state, Typed typed) {
 }
 
 // Whether the key's last word is one letter typed after other words, and whether those are
-// all words common to most of the home's sessions (which bound typing) or not (its floor).
-enum class Letter { None, AfterCommon, AfterRare };
+// all words common to most of the home's sessions (which bound typing) or not (its floor); or
+// the third or fourth letter of a word after common words, whose prefix the exact table indexes.
+enum class Letter { None, AfterCommon, AfterRare, LongerAfterCommon };
 Letter letterOf(const SyntheticHome& home, const QString& key) {
     const QStringList words = SessionIndex::searchTerms(key);
-    if (words.size() < 2 || words.back().size() != 1 || !key.back().isLetterOrNumber())
+    if (words.size() < 2 || !key.back().isLetterOrNumber())
         return Letter::None;
     const bool common = std::all_of(words.begin(), words.end() - 1, [&home](const QString& word) {
         return home.common.contains(word);
     });
+    if (words.back().size() == 3 || words.back().size() == 4)
+        return common ? Letter::LongerAfterCommon : Letter::None;
+    if (words.back().size() != 1)
+        return Letter::None;
     return common ? Letter::AfterCommon : Letter::AfterRare;
 }
 
@@ -191,7 +196,7 @@ void BM_TypingAtPace(benchmark::State& state) {
     const SyntheticHome& home = homeOf(state);
     SessionIndex& index = home.index();
     const QStringList keys = typedKeys(home);
-    std::vector<double> shownTimes, behindTimes, commonBehind, rareBehind;
+    std::vector<double> shownTimes, behindTimes, commonBehind, rareBehind, longerBehind;
     std::vector<std::pair<double, QString>> behindKeys;
     std::size_t dropped = 0, rows = 0, keysTyped = 0;
     for (auto _ : state) {
@@ -243,6 +248,8 @@ void BM_TypingAtPace(benchmark::State& state) {
                     commonBehind.push_back(behindTimes.back());
                 else if (letter == Letter::AfterRare)
                     rareBehind.push_back(behindTimes.back());
+                else if (letter == Letter::LongerAfterCommon)
+                    longerBehind.push_back(behindTimes.back());
             }
         }
         keysTyped += keys.size();
@@ -253,6 +260,8 @@ void BM_TypingAtPace(benchmark::State& state) {
     // and after rarer words, its floor.
     percentiles(state, commonBehind, "common_letter_behind_");
     percentiles(state, rareBehind, "rare_letter_behind_");
+    // The third and fourth letters of a word after common words.
+    percentiles(state, longerBehind, "longer_after_common_behind_");
     std::sort(behindKeys.rbegin(), behindKeys.rend());
     for (std::size_t i = 0; i < 5 && i < behindKeys.size(); ++i)
         fprintf(stderr, "%8.1f ms behind  \"%s\"\n", behindKeys[i].first,
@@ -357,18 +366,22 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
             times.emplace_back(double(clock.nsecsElapsed()) / 1e6, key);
         }
     }
-    std::vector<double> all, common, rare;
+    std::vector<double> all, common, rare, longer;
     for (const auto& [ms, key] : times) {
         all.push_back(ms);
         if (const Letter letter = letterOf(home, key); letter == Letter::AfterCommon)
             common.push_back(ms);
         else if (letter == Letter::AfterRare)
             rare.push_back(ms);
+        else if (letter == Letter::LongerAfterCommon)
+            longer.push_back(ms);
     }
     percentiles(state, all);
     // The keys of one letter after words common to most sessions, and after rarer words.
     percentiles(state, common, "common_letter_");
     percentiles(state, rare, "rare_letter_");
+    // The third and fourth letters of a word after common words.
+    percentiles(state, longer, "longer_after_common_");
     std::sort(times.rbegin(), times.rend());
     for (std::size_t i = 0; i < 10 && i < times.size(); ++i)
         fprintf(stderr, "%8.1f ms  \"%s\"\n", times[i].first, qPrintable(times[i].second));
@@ -379,8 +392,13 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
         fprintf(stderr, "%8.1f ms  \"%s\" (the slowest letter alone)\n", letter->first,
                 qPrintable(letter->second));
     for (int shown = 0; const auto& [ms, key] : times)
-        if (letterOf(home, key) != Letter::None && shown++ < 5)
+        if (const Letter l = letterOf(home, key);
+            (l == Letter::AfterCommon || l == Letter::AfterRare) && shown++ < 5)
             fprintf(stderr, "%8.1f ms  \"%s\" (a letter after words)\n", ms, qPrintable(key));
+    for (int shown = 0; const auto& [ms, key] : times)
+        if (letterOf(home, key) == Letter::LongerAfterCommon && shown++ < 5)
+            fprintf(stderr, "%8.1f ms  \"%s\" (a longer word after common words)\n", ms,
+                    qPrintable(key));
 }
 
 BENCHMARK(BM_TypingAtPace)->Apply(homes)->Unit(benchmark::kMillisecond)->Iterations(1);
