@@ -24,7 +24,7 @@ QString CLIError::errorDescription() const {
         return QStringLiteral("The CLI took too long to answer. Try Refresh.");
     case Kind::unchecked:
         return QStringLiteral("Your login shell took too long to start, so Corvane couldn't look "
-                              "for the Pelm CLI on its PATH. Try Refresh.");
+                              "for the Pelm CLI on its PATH. Try again.");
     case Kind::cancelled:
         break;
     }

@@ -146,7 +146,7 @@ TEST_F(CompanionRunTest, ASearchTheShellNeverAnsweredIsNotAMissingCLI) {
     EXPECT_EQ(*locates, 1);
     EXPECT_EQ(model.panel().messageText(),
               "Your login shell took too long to start, so Corvane couldn't look for the Pelm CLI "
-              "on its PATH. Try Refresh.");
+              "on its PATH. Try again.");
     EXPECT_FALSE(model.gateway().cliProblem().has_value());
     EXPECT_EQ(telemetry.countOf("event", "cli_problem"), 0);
     auto again = launch(model, Command::accountStatus);
