@@ -470,8 +470,6 @@ float cover(const Frame& f, float d, float w) {
 constexpr float yellow[3] = {0.871f, 0.937f, 0.118f};
 constexpr float white = 0.96f;
 constexpr float red[3] = {1.0f, 0.42f, 0.36f};
-constexpr int firstDestination = 8;
-constexpr int alternativeSlot = 10;
 
 struct Light {
     float c[3] = {0, 0, 0};

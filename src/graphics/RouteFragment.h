@@ -96,8 +96,10 @@ Column column(const Frame& frame, float x, bool cull = false);
 struct Steady {
     float rail = 0, stroke = 0, across = 0;
 };
-// The lines by slot: the agents' 0 to 7, the destinations' 8 and 9, the alternative's 10.
-inline constexpr int slotCount = 11;
+// The lines by slot: the agents' from 0, the destinations' from firstDestination, the
+// alternative's alternativeSlot.
+inline constexpr int firstDestination = 8;
+inline constexpr int alternativeSlot = 10;
 // The shape of the line in `slot` at the point (in points) of a column.
 Steady steady(const Frame& frame, int slot, const Column& column, float y);
 // The point's colour from the shapes of the lines in `held` (by slot, in order; none of the

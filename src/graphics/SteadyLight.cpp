@@ -55,9 +55,9 @@ void SteadyLight::keep(int index, const RouteFragment::Frame& frame) {
             tile.held.push_back(std::uint8_t(i));
     for (std::size_t k = 0; k < frame.destinations.size(); ++k)
         if (meets(frame.destinations[k].reach))
-            tile.held.push_back(std::uint8_t(8 + k));
+            tile.held.push_back(std::uint8_t(RouteFragment::firstDestination + int(k)));
     if (frame.alternative && meets(frame.alternativeLine.reach))
-        tile.held.push_back(std::uint8_t(10));
+        tile.held.push_back(std::uint8_t(RouteFragment::alternativeSlot));
     const std::size_t lines = tile.held.size();
     tile.light.assign(std::size_t(area.width()) * std::size_t(area.height()) * lines, {});
     for (int column = area.left(); lines > 0 && column <= area.right(); ++column) {
