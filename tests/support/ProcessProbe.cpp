@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QString>
 
+namespace {
+
+// Listed, and not a zombie waiting to be reaped (nor one on its way out of the list).
+bool runs(const std::optional<ProcReader::Stat>& stat) {
+    return stat && stat->state != 'Z' && stat->state != 'X';
+}
+
+} // namespace
+
 bool alive(pid_t pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray stat = file.readAll();
-    const qsizetype close = stat.lastIndexOf(')');
-    return close > 0 && stat.mid(close + 2, 1) != "Z";
+    return runs(ProcReader::stat(pid));
 }
 
 std::optional<StartedProcess> started(pid_t pid) {
@@ -31,8 +35,7 @@ std::optional<StartedProcess> startedFromStat(const QByteArray& line) {
 
 bool alive(const StartedProcess& process) {
     const auto stat = ProcReader::stat(process.pid);
-    return stat && stat->startTicks == process.startTicks && stat->state != 'Z' &&
-           stat->state != 'X';
+    return runs(stat) && stat->startTicks == process.startTicks;
 }
 
 std::vector<pid_t> processesWith(const QByteArray& marker) {
