@@ -6,9 +6,13 @@
 #include "sessions/TerminalControl.h"
 #include "sessions/TerminalLauncher.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
+#include <atomic>
 
 namespace SessionRestarter {
 
@@ -55,7 +59,44 @@ RestartHandOff quitHandOff(RestartHandOff handOff) {
     return handOff;
 }
 
+std::atomic<bool> closing{false};
+// Restarts that have begun to quit their agent and not yet resumed it; main thread.
+int underway = 0;
+
+struct Underway {
+    Underway() { ++underway; }
+    ~Underway() { --underway; }
+    Underway(const Underway&) = delete;
+    Underway& operator=(const Underway&) = delete;
+};
+
+RestartHandOff quittingHandOff(const AgentSession& session, const QString& name) {
+    return RestartHandOff(session,
+                          QStringLiteral("Corvane is quitting, so ") + name +
+                              QStringLiteral(" wasn't restarted."),
+                          false);
+}
+
 } // namespace
+
+bool closeDown(std::chrono::milliseconds cap) {
+    closing = true;
+    const QDeadlineTimer deadline(cap);
+    // The restarts go on through the main thread's events; the timer bounds each wait for one.
+    QTimer wake;
+    wake.start(50);
+    while (underway > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return underway == 0;
+}
+
+bool closingDown() {
+    return closing;
+}
+
+void endCloseDown() {
+    closing = false;
+}
 
 bool resumesInPlace(const AgentSession& session) {
     return session.resumesOnItsOwn();
@@ -70,6 +111,8 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                                                    const Clock& clock, Where where) {
     const QString name = nameOf(given);
     const QString terminal = given.terminal.value_or(QStringLiteral("its terminal"));
+    if (closing)
+        co_return quittingHandOff(given, name);
 
     if (const auto bundle = TerminalControl::bundleID(given)) {
         auto asking = TerminalControl::access(*bundle);
@@ -147,6 +190,11 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                                                   name +
                                                   QStringLiteral(", so it wasn't restarted."));
     }
+
+    // From here the agent is quit: the app's quit waits for the rest.
+    if (closing)
+        co_return quittingHandOff(session, name);
+    const Underway underwayNow;
 
     const std::optional<QString> pane = located.pane;
     auto quitting = Blocking::run([session, pane] {

@@ -6,10 +6,19 @@
 #include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
 #include "policy/PolicyTestRoot.h"
+#include "sessions/AgentSessionScanner.h"
+#include "sessions/SessionRestart.h"
+#include "sessions/SessionRestarter.h"
 #include "support/FakeScheduler.h"
 #include "support/QtPrinters.h"
+#include "support/Wait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,6 +215,67 @@ TEST(MenuController, TwoQuitsTerminateOnce) {
     EXPECT_TRUE(QFile::exists(processFile));
     h.controller->applicationWillTerminate();
     EXPECT_FALSE(QFile::exists(processFile));
+}
+
+// An agent under restart in a private tmux: the fake agent under Claude Code's name, the pane's
+// own process. The quit comes after the restart has quit it and before it typed its resume.
+TEST(MenuController, AQuitDuringARestartLetsItsAgentResumeFirst) {
+    const QString home = TestEnvironment::home();
+    const QString claude = home + "/bin/claude", log = home + "/agent.log";
+    QDir().mkpath(home + "/bin");
+    ASSERT_TRUE(
+        QFile::copy(qEnvironmentVariable("CORVANE_BUILD_DIR") + "/tests/fakes/agent-fake", claude));
+    QFile(claude).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(home + "/.claude/projects/p");
+    QFile(home + "/.claude/projects/p/abc.jsonl").open(QIODevice::WriteOnly);
+    TestEnvironment::setEnv("AGENT_FAKE_LOG", log.toStdString());
+    TestEnvironment::setEnv("AGENT_FAKE_CLAUDE_DIR", (home + "/.claude").toStdString());
+    const QString socket = "quit-restart-" + QString::number(::getpid());
+    auto tmux = [&socket](const QStringList& words) {
+        return QProcess::execute("/usr/bin/tmux", QStringList{"-L", socket} + words);
+    };
+    ASSERT_EQ(tmux({"-f", "/dev/null", "new-session", "-d", "--", claude, "--session-id", "abc"}),
+              0);
+    const auto killServer = qScopeGuard([&] { tmux({"kill-server"}); });
+    Environment environment = AgentSessionScanner::processEnvironment();
+    environment["HOME"] = home;
+    std::optional<AgentSession> session;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const AgentSession& s : AgentSessionScanner::scan(home, environment, true))
+            if (s.resume == AgentSession::Resume::session("abc") && s.busy == false)
+                session = s;
+        return session.has_value();
+    }));
+    SessionRestarter::hooks().home = home;
+    SessionRestarter::hooks().resumeLogDirectory = home + "/state";
+    SessionRestarter::endCloseDown(); // the quits of the tests before
+    const auto saved = SessionRestart::timing();
+    SessionRestart::timing().beforeTmux = std::chrono::milliseconds(1500);
+    const auto restore = qScopeGuard([&] {
+        SessionRestart::timing() = saved;
+        SessionRestarter::hooks() = {};
+        SessionRestarter::endCloseDown();
+    });
+    std::optional<std::optional<RestartHandOff>> restarted;
+    [](AgentSession s, Environment e,
+       std::optional<std::optional<RestartHandOff>>* out) -> QCoro::Task<void> {
+        *out = co_await SessionRestarter::restart(s, e);
+    }(*session, environment, &restarted);
+    ASSERT_TRUE(waitUntil([&] { return AgentSessionScanner::hasExited(session->pid); }))
+        << (restarted && *restarted ? (*restarted)->note.toStdString() : "under way");
+
+    Harness h;
+    h.launch();
+    h.controller->quitFromNotification();
+    h.controller->applicationWillTerminate();
+    // Resumed before the quit returned: no event of the app runs after it.
+    ASSERT_TRUE(restarted.has_value());
+    EXPECT_FALSE(*restarted) << (*restarted)->note.toStdString();
+    QProcess pane;
+    pane.start("/usr/bin/tmux",
+               {"-L", socket, "display-message", "-p", "-t", "%0", "#{pane_dead}"});
+    pane.waitForFinished(10000);
+    EXPECT_EQ(pane.readAllStandardOutput().trimmed(), "0");
 }
 
 TEST(MenuController, AQuitWhileTheMoveOfferIsUpEndsTheLaunch) {
