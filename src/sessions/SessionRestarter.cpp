@@ -1,7 +1,9 @@
 #include "sessions/SessionRestarter.h"
 
 #include "platform/Blocking.h"
+#include "sessions/ResumeClaims.h"
 #include "sessions/ResumeLog.h"
+#include "sessions/SessionHolders.h"
 #include "sessions/SessionRestart.h"
 #include "sessions/TerminalControl.h"
 #include "sessions/TerminalLauncher.h"
@@ -144,6 +146,9 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
     if (!current)
         co_return std::nullopt;
     AgentSession session = *current;
+    // It holds its conversation: a start of it this app made before has shown.
+    if (session.resume.isSession())
+        ResumeClaims::settled(session.harness, session.resume.id);
     if (!session.pinsModel && !session.resumeModel)
         session.resumeModel = given.resumeModel;
 
@@ -191,10 +196,28 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                                                   QStringLiteral(", so it wasn't restarted."));
     }
 
-    // From here the agent is quit: the app's quit waits for the rest.
+    // From here the agent is quit: the app's quit waits for the rest, and the conversation is
+    // this restart's until its agent is back, so nothing else starts it in the meantime.
     if (closing)
         co_return quittingHandOff(session, name);
+    std::optional<ResumeClaims::Claim> claim;
+    if (session.resume.isSession()) {
+        claim = ResumeClaims::take(session.harness, session.resume.id,
+                                   SessionHolders::where({session}));
+        if (!claim)
+            co_return RestartHandOff(session,
+                                     QStringLiteral("Corvane is starting this conversation in ") +
+                                         ResumeClaims::claimed(session.harness, session.resume.id)
+                                             .value_or(QStringLiteral("another terminal")) +
+                                         QStringLiteral(", so ") + name +
+                                         QStringLiteral(" wasn't restarted."),
+                                     false);
+    }
     const Underway underwayNow;
+    auto started = [&claim] {
+        if (claim)
+            claim->keepFor(ResumeClaims::startGrace);
+    };
 
     const std::optional<QString> pane = located.pane;
     auto quitting = Blocking::run([session, pane] {
@@ -237,6 +260,7 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                 AgentSessionScanner::restartScript(session.resumeCommand()), *newWindow,
                 {AgentSessionScanner::ReopenMethod::Kind::Arguments, {}, {QStringLiteral("-e")}});
             co_await opening;
+            started();
             co_return std::nullopt;
         } catch (const std::exception&) {
             co_return quitHandOff(RestartHandOff(
@@ -253,8 +277,10 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                     : SessionRestart::resumeInTab(session, agentTerminal);
     });
     const bool resumed = co_await resuming;
-    if (resumed)
+    if (resumed) {
+        started();
         co_return std::nullopt;
+    }
 
     const QString pasteHere = pasteWhere(session);
     const auto method = AgentSessionScanner::reopenMethod(session);
@@ -268,8 +294,10 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
         } catch (const std::exception&) {
             opened = false;
         }
-        if (opened)
+        if (opened) {
+            started();
             co_return std::nullopt;
+        }
         co_return quitHandOff(
             RestartHandOff(session, name + QStringLiteral(" quit, but ") +
                                         session.terminal.value_or(QStringLiteral("its terminal")) +
