@@ -7,7 +7,6 @@
 #include "policy/PolicyAccess.h"
 #include "policy/PolicyTestRoot.h"
 #include "sessions/AgentSessionScanner.h"
-#include "sessions/SessionRestart.h"
 #include "sessions/SessionRestarter.h"
 #include "support/FakeScheduler.h"
 #include "support/QtPrinters.h"
@@ -218,7 +217,7 @@ TEST(MenuController, TwoQuitsTerminateOnce) {
 }
 
 // An agent under restart in a private tmux: the fake agent under Claude Code's name, the pane's
-// own process. The quit comes after the restart has quit it and before it typed its resume.
+// own process, slow to end once told to. The quit comes while the restart waits for it to end.
 TEST(MenuController, AQuitDuringARestartLetsItsAgentResumeFirst) {
     const QString home = TestEnvironment::home();
     const QString claude = home + "/bin/claude", log = home + "/agent.log";
@@ -230,12 +229,15 @@ TEST(MenuController, AQuitDuringARestartLetsItsAgentResumeFirst) {
     QFile(home + "/.claude/projects/p/abc.jsonl").open(QIODevice::WriteOnly);
     TestEnvironment::setEnv("AGENT_FAKE_LOG", log.toStdString());
     TestEnvironment::setEnv("AGENT_FAKE_CLAUDE_DIR", (home + "/.claude").toStdString());
+    TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "1500");
     const QString socket = "quit-restart-" + QString::number(::getpid());
     auto tmux = [&socket](const QStringList& words) {
-        return QProcess::execute("/usr/bin/tmux", QStringList{"-L", socket} + words);
+        QProcess p;
+        p.start("/usr/bin/tmux", QStringList{"-L", socket} + words);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
-    ASSERT_EQ(tmux({"-f", "/dev/null", "new-session", "-d", "--", claude, "--session-id", "abc"}),
-              0);
+    tmux({"-f", "/dev/null", "new-session", "-d", "--", claude, "--session-id", "abc"});
     const auto killServer = qScopeGuard([&] { tmux({"kill-server"}); });
     Environment environment = AgentSessionScanner::processEnvironment();
     environment["HOME"] = home;
@@ -249,10 +251,7 @@ TEST(MenuController, AQuitDuringARestartLetsItsAgentResumeFirst) {
     SessionRestarter::hooks().home = home;
     SessionRestarter::hooks().resumeLogDirectory = home + "/state";
     SessionRestarter::endCloseDown(); // the quits of the tests before
-    const auto saved = SessionRestart::timing();
-    SessionRestart::timing().beforeTmux = std::chrono::milliseconds(1500);
-    const auto restore = qScopeGuard([&] {
-        SessionRestart::timing() = saved;
+    const auto restore = qScopeGuard([] {
         SessionRestarter::hooks() = {};
         SessionRestarter::endCloseDown();
     });
@@ -261,21 +260,20 @@ TEST(MenuController, AQuitDuringARestartLetsItsAgentResumeFirst) {
        std::optional<std::optional<RestartHandOff>>* out) -> QCoro::Task<void> {
         *out = co_await SessionRestarter::restart(s, e);
     }(*session, environment, &restarted);
-    ASSERT_TRUE(waitUntil([&] { return AgentSessionScanner::hasExited(session->pid); }))
-        << (restarted && *restarted ? (*restarted)->note.toStdString() : "under way");
+    // The pane is held open just before the agent is told to quit.
+    ASSERT_TRUE(waitUntil([&] {
+        return tmux({"show-options", "-p", "-v", "-t", "%0", "remain-on-exit"}) == "on";
+    }));
 
     Harness h;
     h.launch();
     h.controller->quitFromNotification();
     h.controller->applicationWillTerminate();
     // Resumed before the quit returned: no event of the app runs after it.
+    EXPECT_TRUE(AgentSessionScanner::hasExited(session->pid));
     ASSERT_TRUE(restarted.has_value());
     EXPECT_FALSE(*restarted) << (*restarted)->note.toStdString();
-    QProcess pane;
-    pane.start("/usr/bin/tmux",
-               {"-L", socket, "display-message", "-p", "-t", "%0", "#{pane_dead}"});
-    pane.waitForFinished(10000);
-    EXPECT_EQ(pane.readAllStandardOutput().trimmed(), "0");
+    EXPECT_EQ(tmux({"display-message", "-p", "-t", "%0", "#{pane_dead}"}), "0");
 }
 
 TEST(MenuController, AQuitWhileTheMoveOfferIsUpEndsTheLaunch) {
