@@ -11,6 +11,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
+#include "sessions/SessionRestarter.h"
 #include "telemetry/TelemetryPolicy.h"
 #include "telemetry/TelemetryPreference.h"
 
@@ -322,6 +323,8 @@ void MenuController::terminate() {
 // The lock is held until the process really ends, so no second copy starts beside one that is
 // still on its way out.
 void MenuController::applicationWillTerminate() {
+    // A restart that has quit an agent resumes it before the children it needs are ended.
+    SessionRestarter::closeDown(std::chrono::seconds(15));
     parts_.flushTelemetry();
     ChildProcess::endAll();
     parts_.stopSearch();

@@ -3,6 +3,7 @@
 #include "index/SessionSources.h"
 #include "platform/Blocking.h"
 #include "sessions/CodexThreads.h"
+#include "sessions/ResumeClaims.h"
 #include "sessions/SessionFocus.h"
 #include "sessions/SessionHolders.h"
 #include "sessions/SessionRestart.h"
@@ -81,25 +82,44 @@ bool listsType(const QByteArray& text, const QByteArray& type) {
     return false;
 }
 
+// Where a launched resume runs, for the sentence of a second one.
+QString startingWhere(const IndexedSession& session, const std::optional<TerminalTarget>& target) {
+    return AgentSession::displayName(session.harness) +
+           (target && target->kind == TerminalTarget::Kind::tmux
+                ? QStringLiteral(" in a new tmux window")
+                : QStringLiteral(" in a new terminal window"));
+}
+
 // A terminal that refuses the script hands over to the default one, whose failure is not
 // reported. Arguments by value: they live in the coroutine's frame.
 QCoro::Task<void> launch(IndexedSession session, bool fork, QString script,
                          std::optional<TerminalTarget> target) {
-    // Looked for only now: the resume must not race a copy that started meanwhile.
+    // Looked for only now: the resume must not race a copy that started meanwhile. Its agent
+    // takes a moment to show in a scan, so the conversation is claimed until it does; a second
+    // Enter, or a restart resuming it, in that moment starts nothing.
+    std::optional<ResumeClaims::Claim> claim;
     if (!fork) {
         auto looking = bringForward(session); // named: see Blocking::run
         if ((co_await std::move(looking)).running != Running::no)
+            co_return;
+        claim =
+            ResumeClaims::take(session.harness, session.sessionID, startingWhere(session, target));
+        if (!claim)
             co_return;
     }
     if (target) {
         try {
             co_await hooks().reopen(script, *target);
+            if (claim)
+                claim->keepFor(ResumeClaims::startGrace);
             co_return;
         } catch (...) {
         }
     }
     try {
         co_await hooks().openInTerminal(script);
+        if (claim)
+            claim->keepFor(ResumeClaims::startGrace);
     } catch (...) {
     }
 }
@@ -230,6 +250,10 @@ Found bringForwardNow(const IndexedSession& session) {
         return {};
     const SessionHolders::Found found =
         SessionHolders::find(hooks().running(), session.harness, session.sessionID, session.cwd);
+    if (!found.holding.empty() || !found.mayHold.empty())
+        ResumeClaims::settled(session.harness, session.sessionID);
+    else if (const auto starting = ResumeClaims::claimed(session.harness, session.sessionID))
+        return {Running::mayRun, *starting};
     for (const AgentSession& holder : found.holding)
         if (hooks().bringForward(holder))
             return {Running::broughtForward};

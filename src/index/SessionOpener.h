@@ -55,7 +55,8 @@ Hooks& hooks();
 void open(const IndexedSession& session, bool fork, bool inApp = false);
 
 // What became of a running copy of the session: none, brought forward, running where it cannot
-// be brought forward, or perhaps open in a session whose conversation is not settled.
+// be brought forward, or perhaps open in a session whose conversation is not settled (or in one
+// this app is starting: ResumeClaims).
 enum class Running { no, broughtForward, unreachable, mayRun };
 struct Found {
     Running running = Running::no;

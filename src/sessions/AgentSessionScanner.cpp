@@ -1,5 +1,6 @@
 #include "sessions/AgentSessionScanner.h"
 
+#include "sessions/ResumeClaims.h"
 #include "sessions/SessionIDs.h"
 
 #include <QDir>
@@ -259,7 +260,15 @@ std::vector<AgentSession> scan(const QString& home, const Environment& environme
     std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
         return a.first.started < b.first.started;
     });
-    return SessionIDs::resolve(pairs, home, environment, fresh);
+    std::vector<AgentSession> sessions = SessionIDs::resolve(pairs, home, environment, fresh);
+    // An agent this app started for a conversation shows now: its claim has done its work.
+    for (const AgentSession& s : sessions) {
+        if (s.resume.isSession())
+            ResumeClaims::settled(s.harness, s.resume.id);
+        for (const QString& id : s.mayHold)
+            ResumeClaims::settled(s.harness, id);
+    }
+    return sessions;
 }
 
 } // namespace AgentSessionScanner

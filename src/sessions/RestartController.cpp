@@ -391,6 +391,8 @@ QCoro::Task<void> RestartController::restartOne(AgentSession session, bool newWi
     std::optional<RestartHandOff> handOff = co_await restarting;
     if (!*alive)
         co_return;
+    if (handOff)
+        tellWhileQuitting(*handOff);
     if (handOff) {
         QString suffix;
         if (handOff->paste) {
@@ -414,6 +416,15 @@ QCoro::Task<void> RestartController::restartOne(AgentSession session, bool newWi
     }
     unmarkRestarting(session.id());
     scanSessions();
+}
+
+// The app is quitting: no note or copied command outlives it, a notification does.
+void RestartController::tellWhileQuitting(const RestartHandOff& handOff) {
+    if (!handOff.quit || !SessionRestarter::closingDown())
+        return;
+    services_.post(AgentSession::displayName(handOff.session.harness) + QStringLiteral(" quit"),
+                   handOff.note + QStringLiteral(" Its resume command: ") +
+                       handOff.session.resumeCommand());
 }
 
 void RestartController::restartAll(const std::vector<AgentSession>& sessions) {
@@ -449,8 +460,10 @@ QCoro::Task<void> RestartController::restartEach(std::vector<AgentSession> sessi
         std::optional<RestartHandOff> handOff = co_await restarting;
         if (!*alive)
             co_return;
-        if (handOff)
+        if (handOff) {
+            tellWhileQuitting(*handOff);
             handOffs.push_back(std::move(*handOff));
+        }
         unmarkRestarting(session.id());
     }
     scanSessions();

@@ -153,6 +153,7 @@ private:
     QCoro::Task<Sorted> controllable(std::vector<AgentSession> sessions);
     void showRefused(const RefusedTerminal& refusal);
     void restartAll(const std::vector<AgentSession>& sessions);
+    void tellWhileQuitting(const RestartHandOff& handOff);
     QCoro::Task<void> restartOne(AgentSession session, bool newWindow);
     QCoro::Task<void> restartEach(std::vector<AgentSession> sessions);
     QCoro::Task<void> restartAppTask(DesktopAppRestart app);

@@ -5,9 +5,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -29,6 +33,39 @@ std::optional<QString> tmux(const AgentSession& session, const QStringList& word
     if (!session.tmux)
         return std::nullopt;
     return run(*session.tmux, session.tmuxSocket + words);
+}
+
+int openPidFd(qint32 pid) {
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// Whether the process with the session's id is the one the scan saw.
+bool sameStart(const AgentSession& session) {
+    const auto stat = ProcReader::stat(session.pid);
+    if (!stat)
+        return false;
+    const double started =
+        ProcReader::bootTime() + double(stat->startTicks) / double(ProcReader::clockTicks());
+    // Start times come in clock ticks; another process under the same id started later.
+    return std::abs(started - session.started) < 0.005;
+}
+
+// Where the kernel has no process descriptors: the id alone.
+bool stopByID(qint32 pid) {
+    if (::kill(pid, SIGTERM) != 0)
+        return errno == ESRCH;
+    for (int i = 0; i < timing().stopProbes; ++i) {
+        pause(timing().probe);
+        if (AgentSessionScanner::hasExited(pid))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -117,13 +154,30 @@ std::optional<QString> run(const QString& executable, const QStringList& argumen
 bool stop(const AgentSession& session) {
     if (session.pid <= 0)
         return false;
-    if (::kill(session.pid, SIGTERM) != 0)
+    // The agent may have ended since the scan and its id gone to another program of the user:
+    // held by a process descriptor, the process is the agent only while its start time is the
+    // scan's, and what is signalled and waited for is that very process.
+    const int fd = openPidFd(session.pid);
+    if (fd < 0) {
+        if (errno == ESRCH)
+            return true;
+        return errno == ENOSYS && stopByID(session.pid);
+    }
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    if (!sameStart(session))
+        return true;
+#ifdef SYS_pidfd_send_signal
+    if (::syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0) != 0)
         return errno == ESRCH;
-    // An agent that quit counts even while it waits to be reaped: tmux built with utmp
-    // support can miss the exit signal of a pane's process and leave it a zombie for good.
+#else
+    return stopByID(session.pid);
+#endif
+    // Readable once it has ended, reaped or not: tmux built with utmp support can miss the exit
+    // signal of a pane's process and leave it a zombie for good.
     for (int i = 0; i < timing().stopProbes; ++i) {
-        pause(timing().probe);
-        if (AgentSessionScanner::hasExited(session.pid))
+        pollfd ended{fd, POLLIN, 0};
+        const int waited = int(std::chrono::milliseconds(timing().probe).count());
+        if (::poll(&ended, 1, waited) > 0)
             return true;
     }
     return false;

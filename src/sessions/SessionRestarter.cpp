@@ -1,14 +1,20 @@
 #include "sessions/SessionRestarter.h"
 
 #include "platform/Blocking.h"
+#include "sessions/ResumeClaims.h"
 #include "sessions/ResumeLog.h"
+#include "sessions/SessionHolders.h"
 #include "sessions/SessionRestart.h"
 #include "sessions/TerminalControl.h"
 #include "sessions/TerminalLauncher.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTimer>
+#include <atomic>
 
 namespace SessionRestarter {
 
@@ -55,7 +61,44 @@ RestartHandOff quitHandOff(RestartHandOff handOff) {
     return handOff;
 }
 
+std::atomic<bool> closing{false};
+// Restarts that have begun to quit their agent and not yet resumed it; main thread.
+int underway = 0;
+
+struct Underway {
+    Underway() { ++underway; }
+    ~Underway() { --underway; }
+    Underway(const Underway&) = delete;
+    Underway& operator=(const Underway&) = delete;
+};
+
+RestartHandOff quittingHandOff(const AgentSession& session, const QString& name) {
+    return RestartHandOff(session,
+                          QStringLiteral("Corvane is quitting, so ") + name +
+                              QStringLiteral(" wasn't restarted."),
+                          false);
+}
+
 } // namespace
+
+bool closeDown(std::chrono::milliseconds cap) {
+    closing = true;
+    const QDeadlineTimer deadline(cap);
+    // The restarts go on through the main thread's events; the timer bounds each wait for one.
+    QTimer wake;
+    wake.start(50);
+    while (underway > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return underway == 0;
+}
+
+bool closingDown() {
+    return closing;
+}
+
+void endCloseDown() {
+    closing = false;
+}
 
 bool resumesInPlace(const AgentSession& session) {
     return session.resumesOnItsOwn();
@@ -70,6 +113,8 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                                                    const Clock& clock, Where where) {
     const QString name = nameOf(given);
     const QString terminal = given.terminal.value_or(QStringLiteral("its terminal"));
+    if (closing)
+        co_return quittingHandOff(given, name);
 
     if (const auto bundle = TerminalControl::bundleID(given)) {
         auto asking = TerminalControl::access(*bundle);
@@ -101,6 +146,9 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
     if (!current)
         co_return std::nullopt;
     AgentSession session = *current;
+    // It holds its conversation: a start of it this app made before has shown.
+    if (session.resume.isSession())
+        ResumeClaims::settled(session.harness, session.resume.id);
     if (!session.pinsModel && !session.resumeModel)
         session.resumeModel = given.resumeModel;
 
@@ -148,6 +196,29 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                                                   QStringLiteral(", so it wasn't restarted."));
     }
 
+    // From here the agent is quit: the app's quit waits for the rest, and the conversation is
+    // this restart's until its agent is back, so nothing else starts it in the meantime.
+    if (closing)
+        co_return quittingHandOff(session, name);
+    std::optional<ResumeClaims::Claim> claim;
+    if (session.resume.isSession()) {
+        claim = ResumeClaims::take(session.harness, session.resume.id,
+                                   SessionHolders::where({session}));
+        if (!claim)
+            co_return RestartHandOff(session,
+                                     QStringLiteral("Corvane is starting this conversation in ") +
+                                         ResumeClaims::claimed(session.harness, session.resume.id)
+                                             .value_or(QStringLiteral("another terminal")) +
+                                         QStringLiteral(", so ") + name +
+                                         QStringLiteral(" wasn't restarted."),
+                                     false);
+    }
+    const Underway underwayNow;
+    auto started = [&claim] {
+        if (claim)
+            claim->keepFor(ResumeClaims::startGrace);
+    };
+
     const std::optional<QString> pane = located.pane;
     auto quitting = Blocking::run([session, pane] {
         Quit q;
@@ -189,6 +260,7 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                 AgentSessionScanner::restartScript(session.resumeCommand()), *newWindow,
                 {AgentSessionScanner::ReopenMethod::Kind::Arguments, {}, {QStringLiteral("-e")}});
             co_await opening;
+            started();
             co_return std::nullopt;
         } catch (const std::exception&) {
             co_return quitHandOff(RestartHandOff(
@@ -205,8 +277,10 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                     : SessionRestart::resumeInTab(session, agentTerminal);
     });
     const bool resumed = co_await resuming;
-    if (resumed)
+    if (resumed) {
+        started();
         co_return std::nullopt;
+    }
 
     const QString pasteHere = pasteWhere(session);
     const auto method = AgentSessionScanner::reopenMethod(session);
@@ -220,8 +294,10 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
         } catch (const std::exception&) {
             opened = false;
         }
-        if (opened)
+        if (opened) {
+            started();
             co_return std::nullopt;
+        }
         co_return quitHandOff(
             RestartHandOff(session, name + QStringLiteral(" quit, but ") +
                                         session.terminal.value_or(QStringLiteral("its terminal")) +

@@ -6,6 +6,7 @@
 #include "sessions/RestartHandOff.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <qcorotask.h>
@@ -30,6 +31,14 @@ enum class Where { inPlace, newWindow };
 // Whether the app can resume the session where it runs (its tmux pane, a tab it can type into,
 // or a terminal it reopens); where it cannot, a restart in place leaves it running.
 bool resumesInPlace(const AgentSession& session);
+
+// For the quit, on the main thread: from now on no restart quits an agent, and those that have
+// quit one are carried on until their agent is resumed or handed back, at most `cap`, so the app
+// never leaves an agent quit without its resume. True when none was left under way.
+bool closeDown(std::chrono::milliseconds cap);
+bool closingDown();
+// Tests: restarts may quit agents again.
+void endCloseDown();
 
 // Main thread; the blocking steps run on blocking threads. Nothing means nothing more is to do.
 // The clock dates the resume log's entry.

@@ -6,10 +6,18 @@
 #include "platform/UserDefaults.h"
 #include "policy/PolicyAccess.h"
 #include "policy/PolicyTestRoot.h"
+#include "sessions/AgentSessionScanner.h"
+#include "sessions/SessionRestarter.h"
 #include "support/FakeScheduler.h"
 #include "support/QtPrinters.h"
+#include "support/Wait.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,6 +214,66 @@ TEST(MenuController, TwoQuitsTerminateOnce) {
     EXPECT_TRUE(QFile::exists(processFile));
     h.controller->applicationWillTerminate();
     EXPECT_FALSE(QFile::exists(processFile));
+}
+
+// An agent under restart in a private tmux: the fake agent under Claude Code's name, the pane's
+// own process, slow to end once told to. The quit comes while the restart waits for it to end.
+TEST(MenuController, AQuitDuringARestartLetsItsAgentResumeFirst) {
+    const QString home = TestEnvironment::home();
+    const QString claude = home + "/bin/claude", log = home + "/agent.log";
+    QDir().mkpath(home + "/bin");
+    ASSERT_TRUE(
+        QFile::copy(qEnvironmentVariable("CORVANE_BUILD_DIR") + "/tests/fakes/agent-fake", claude));
+    QFile(claude).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(home + "/.claude/projects/p");
+    QFile(home + "/.claude/projects/p/abc.jsonl").open(QIODevice::WriteOnly);
+    TestEnvironment::setEnv("AGENT_FAKE_LOG", log.toStdString());
+    TestEnvironment::setEnv("AGENT_FAKE_CLAUDE_DIR", (home + "/.claude").toStdString());
+    TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "1500");
+    const QString socket = "quit-restart-" + QString::number(::getpid());
+    auto tmux = [&socket](const QStringList& words) {
+        QProcess p;
+        p.start("/usr/bin/tmux", QStringList{"-L", socket} + words);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    tmux({"-f", "/dev/null", "new-session", "-d", "--", claude, "--session-id", "abc"});
+    const auto killServer = qScopeGuard([&] { tmux({"kill-server"}); });
+    Environment environment = AgentSessionScanner::processEnvironment();
+    environment["HOME"] = home;
+    std::optional<AgentSession> session;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const AgentSession& s : AgentSessionScanner::scan(home, environment, true))
+            if (s.resume == AgentSession::Resume::session("abc") && s.busy == false)
+                session = s;
+        return session.has_value();
+    }));
+    SessionRestarter::hooks().home = home;
+    SessionRestarter::hooks().resumeLogDirectory = home + "/state";
+    SessionRestarter::endCloseDown(); // the quits of the tests before
+    const auto restore = qScopeGuard([] {
+        SessionRestarter::hooks() = {};
+        SessionRestarter::endCloseDown();
+    });
+    std::optional<std::optional<RestartHandOff>> restarted;
+    [](AgentSession s, Environment e,
+       std::optional<std::optional<RestartHandOff>>* out) -> QCoro::Task<void> {
+        *out = co_await SessionRestarter::restart(s, e);
+    }(*session, environment, &restarted);
+    // The pane is held open just before the agent is told to quit.
+    ASSERT_TRUE(waitUntil([&] {
+        return tmux({"show-options", "-p", "-v", "-t", "%0", "remain-on-exit"}) == "on";
+    }));
+
+    Harness h;
+    h.launch();
+    h.controller->quitFromNotification();
+    h.controller->applicationWillTerminate();
+    // Resumed before the quit returned: no event of the app runs after it.
+    EXPECT_TRUE(AgentSessionScanner::hasExited(session->pid));
+    ASSERT_TRUE(restarted.has_value());
+    EXPECT_FALSE(*restarted) << (*restarted)->note.toStdString();
+    EXPECT_EQ(tmux({"display-message", "-p", "-t", "%0", "#{pane_dead}"}), "0");
 }
 
 TEST(MenuController, AQuitWhileTheMoveOfferIsUpEndsTheLaunch) {

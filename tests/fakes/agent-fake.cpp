@@ -9,6 +9,7 @@
 //   AGENT_FAKE_CLAUDE_DIR=<dir> write <dir>/sessions/<pid>.json with the session id of
 //                              --session-id/--resume and the status "idle"
 //   AGENT_FAKE_IGNORE_TERM=1   ignore SIGTERM
+//   AGENT_FAKE_SLOW_EXIT=<ms>  on SIGTERM, end only that many milliseconds later
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,12 @@
 #include <unistd.h>
 
 namespace {
+
+volatile sig_atomic_t terminated = 0;
+
+void noteTermination(int) {
+    terminated = 1;
+}
 
 void appendLine(const char* file, const std::string& line) {
     const int fd = open(file, O_WRONLY | O_APPEND | O_CREAT, 0600);
@@ -40,7 +47,9 @@ int main(int argc, char** argv) {
     sigemptyset(&unblock);
     sigaddset(&unblock, SIGTERM);
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    signal(SIGTERM, getenv("AGENT_FAKE_IGNORE_TERM") ? SIG_IGN : SIG_DFL);
+    signal(SIGTERM, getenv("AGENT_FAKE_IGNORE_TERM") ? SIG_IGN
+                    : getenv("AGENT_FAKE_SLOW_EXIT") ? noteTermination
+                                                     : SIG_DFL);
     if (!getenv("AGENT_FAKE_LINE") && isatty(0)) {
         termios attributes;
         if (tcgetattr(0, &attributes) == 0) {
@@ -97,6 +106,11 @@ int main(int argc, char** argv) {
         for (;;)
             n = n + 1;
     }
-    for (;;)
+    for (;;) {
         pause();
+        if (terminated) {
+            usleep(useconds_t(atoi(getenv("AGENT_FAKE_SLOW_EXIT"))) * 1000);
+            _exit(0);
+        }
+    }
 }

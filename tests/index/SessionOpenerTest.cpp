@@ -2,6 +2,7 @@
 
 #include "IndexTestKit.h"
 #include "sessions/AgentSessionScanner.h"
+#include "sessions/ResumeClaims.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -44,6 +45,8 @@ struct Ways {
     SessionOpener::Hooks saved = SessionOpener::hooks();
 
     Ways() {
+        // Each case is a fresh app: nothing it launched is still on its way.
+        ResumeClaims::clear();
         SessionOpener::Hooks& h = SessionOpener::hooks();
         h.openURL = [this](const QUrl& url) {
             urls << url.toString(QUrl::FullyEncoded);

@@ -79,6 +79,9 @@ TEST(SessionOpenerX11, AResumeGoesOnlyToATmuxAttachedFromATerminalWindowOfThisDi
         },
         30s));
     QFile::remove(log);
+    // Another conversation: the first one's agent is still taken to be on its way.
+    session.sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    session.key = "claude-code:" + session.sessionID;
     SessionOpener::open(session, false);
     EXPECT_TRUE(waitUntil(
         [&] {

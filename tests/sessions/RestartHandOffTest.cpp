@@ -47,7 +47,8 @@ protected:
         AgentSession s;
         s.harness = "claude-code";
         s.pid = pid;
-        s.started = 1000;
+        // As a scan sees it: a restart signals only the process that started then.
+        s.started = AgentSessionScanner::processTable().value(pid).started;
         s.tty = "/dev/pts/900";
         s.terminal = terminal;
         s.terminalBundle = bundle;

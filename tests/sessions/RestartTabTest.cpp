@@ -189,8 +189,13 @@ TEST(SessionRestartTest, StopAnswersForGoneAndStubbornProcesses) {
     session.pid = 0x3ffffff0; // beyond any real pid
     EXPECT_TRUE(SessionRestart::stop(session));
 
+    // The session as a scan sees it: the id and the start time.
+    auto scanned = [&session](pid_t pid) {
+        session.pid = pid;
+        session.started = Scanner::processTable().value(pid).started;
+    };
     const pid_t sleeper = start({"/bin/sleep", "30"});
-    session.pid = sleeper;
+    scanned(sleeper);
     std::thread reaper([sleeper] { ::waitpid(sleeper, nullptr, 0); });
     EXPECT_TRUE(SessionRestart::stop(session));
     reaper.join();
@@ -199,7 +204,7 @@ TEST(SessionRestartTest, StopAnswersForGoneAndStubbornProcesses) {
     SessionRestart::timing().stopProbes = 3;
     const pid_t stubborn = start({"/bin/sh", "-c", "trap '' TERM; while :; do sleep 1; done"});
     ASSERT_TRUE(waitUntil([stubborn] { return ignoresTermination(stubborn); }));
-    session.pid = stubborn;
+    scanned(stubborn);
     EXPECT_FALSE(SessionRestart::stop(session));
     EXPECT_EQ(::kill(stubborn, 0), 0);
     ::kill(stubborn, SIGKILL);
@@ -208,13 +213,23 @@ TEST(SessionRestartTest, StopAnswersForGoneAndStubbornProcesses) {
     // One that quits but whose parent does not reap it (tmux can miss the child signal) has
     // quit all the same, though signals still reach its zombie.
     const pid_t unreaped = start({"/bin/sleep", "30"});
-    session.pid = unreaped;
+    scanned(unreaped);
     EXPECT_TRUE(SessionRestart::stop(session));
     EXPECT_EQ(::kill(unreaped, 0), 0);
     EXPECT_TRUE(Scanner::hasExited(unreaped));
     ::waitpid(unreaped, nullptr, 0);
     EXPECT_TRUE(Scanner::hasExited(unreaped));
+
+    // The agent the scan saw is gone and its id now names another program of the user: that
+    // one is never signalled, and the agent counts as quit.
+    const pid_t other = start({"/bin/sleep", "30"});
+    scanned(other);
+    session.started -= 60;
+    EXPECT_TRUE(SessionRestart::stop(session));
+    EXPECT_FALSE(Scanner::hasExited(other));
     SessionRestart::timing() = saved;
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
 }
 
 TEST(SessionRestartTest, ForegroundShellRules) {

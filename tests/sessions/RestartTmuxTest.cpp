@@ -254,4 +254,56 @@ TEST_F(RestartTmuxTest, ALedgerChangeListsTheAgentAndTwoClicksRestartItInPlace) 
     EXPECT_FALSE(controller.restartNote());
 }
 
+TEST_F(RestartTmuxTest, AQuitThatComesBeforeTheAgentIsQuitLeavesItRunning) {
+    Tmux tmux(socketName("early"));
+    ASSERT_TRUE(tmux.start({claude, "--session-id", "abc"}));
+    auto session = waitForSession("abc");
+    ASSERT_TRUE(session);
+    RestartController::Services services;
+    services.home = home;
+    services.ledgerDirectory = home + "/state";
+    services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
+        co_return environment;
+    };
+    RestartController controller(services);
+    // The restart is looking at the machine again when the quit begins.
+    controller.restartSession(*session);
+    EXPECT_TRUE(SessionRestarter::closeDown(std::chrono::seconds(15)));
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); }));
+    SessionRestarter::endCloseDown();
+    EXPECT_FALSE(Scanner::hasExited(session->pid));
+    EXPECT_EQ(logLines(), QStringList{"--session-id abc"});
+}
+
+TEST_F(RestartTmuxTest, AnAgentLeftQuitByTheAppsQuitIsNamedInANotification) {
+    Tmux tmux(socketName("told"));
+    // The pane's shell runs one more program after the agent, so no shell waits for the line.
+    ASSERT_TRUE(tmux.start({"/bin/sh", "-c", claude + " --session-id abc; exec sleep 1000"}));
+    auto session = waitForSession("abc");
+    ASSERT_TRUE(session);
+    SessionRestart::timing().beforeTmux = std::chrono::milliseconds(1500);
+    QStringList posted;
+    RestartController::Services services;
+    services.home = home;
+    services.ledgerDirectory = home + "/state";
+    services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
+        co_return environment;
+    };
+    services.post = [&posted](const QString& title, const QString& body) {
+        posted << title + ": " + body;
+    };
+    RestartController controller(services);
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return Scanner::hasExited(session->pid); },
+                          std::chrono::milliseconds(10000)));
+
+    EXPECT_TRUE(SessionRestarter::closeDown(std::chrono::seconds(15)));
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); }));
+    SessionRestarter::endCloseDown();
+    EXPECT_EQ(posted, QStringList{"Claude Code quit: Claude Code in tmux quit but couldn't start "
+                                  "again on its own. Paste in its tmux pane to continue. Its "
+                                  "resume command: " +
+                                  session->resumeCommand()});
+}
+
 } // namespace
