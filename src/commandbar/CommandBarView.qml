@@ -525,6 +525,7 @@ Item {
 
             // ---- Footer ----
             Item {
+                id: footer
                 width: parent.width
                 height: Metrics.commandBarFooterHeight
                 Row {
@@ -537,14 +538,20 @@ Item {
                             id: hintItem
                             required property keyHint modelData
                             width: modelData.key === "" ? notice.width : keyed.width
-                            height: 20
+                            height: modelData.key === "" ? notice.height : 20
+                            // A notice is a sentence: it takes a second line of the footer
+                            // rather than lose its middle.
                             PlainText {
                                 id: notice
+                                objectName: "footerNotice"
                                 visible: hintItem.modelData.key === ""
-                                width: Math.min(implicitWidth, 480)
+                                width: Math.min(implicitWidth,
+                                                footer.width - 2 * 18 - 16 - countLabel.width)
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: hintItem.modelData.label
-                                elide: Text.ElideMiddle
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
                                 font.pixelSize: Metrics.labelSize
                                 color: Colors.barEmphasis
                             }
@@ -564,6 +571,7 @@ Item {
                     }
                 }
                 PlainText {
+                    id: countLabel
                     x: parent.width - 18 - width
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.view.countText

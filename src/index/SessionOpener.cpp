@@ -279,10 +279,9 @@ QString unreachableNote(const IndexedSession& session) {
 }
 
 QString mayRunNote(const IndexedSession& session, const QString& where) {
-    return QStringLiteral("\u201c") + session.title + QStringLiteral("\u201d may be open in ") +
-           where +
-           QStringLiteral(", so Corvane won\u2019t start it a second time. Its resume command is "
-                          "copied.");
+    return QStringLiteral("\u201c") + session.title +
+           QStringLiteral("\u201d may already be open in ") + where +
+           QStringLiteral(". Its resume command is copied.");
 }
 
 bool folderGone(const IndexedSession& session) {

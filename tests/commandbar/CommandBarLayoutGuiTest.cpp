@@ -127,10 +127,14 @@ struct LayoutBar {
         model().setOpening(chat);
     }
     // What the bar's model holds for what the bar draws: outside send mode, no send prefix.
+    // A notice is drawn whole: a sentence with its middle cut out says nothing.
     std::vector<TextLayoutCheck::Expected> expected() {
-        if (model().mode() == CommandBarModel::Mode::Send)
-            return {};
-        return {{"sendPrefix", QString()}};
+        std::vector<TextLayoutCheck::Expected> out;
+        if (model().notice())
+            out.push_back({"footerNotice", *model().notice()});
+        if (model().mode() != CommandBarModel::Mode::Send)
+            out.push_back({"sendPrefix", QString()});
+        return out;
     }
     std::vector<QQuickWindow*> windows() {
         std::vector<QQuickWindow*> shown;
@@ -229,6 +233,13 @@ std::vector<Stage> stages() {
         {"a long notice",
          [](LayoutBar& b) {
              b.model().flash(SessionOpener::goneFolderNote(b.model().rows()[0].session),
+                             std::chrono::minutes(1));
+         },
+         longOnes},
+        {"a notice of a session that may be open elsewhere",
+         [](LayoutBar& b) {
+             b.model().flash(SessionOpener::mayRunNote(b.model().rows()[0].session,
+                                                       "Claude Code in a new tmux window"),
                              std::chrono::minutes(1));
          },
          longOnes},

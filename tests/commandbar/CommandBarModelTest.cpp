@@ -362,8 +362,8 @@ TEST(CommandBarQuickSearch, ARunningSessionIsBroughtForwardNeverStartedAgain) {
         {{Running::mayRun, "Claude Code in xterm"},
          false,
          0,
-         QStringLiteral("\u201cClaude work\u201d may be open in Claude Code in xterm, so Corvane "
-                        "won\u2019t start it a second time. Its resume command is copied."),
+         QStringLiteral("\u201cClaude work\u201d may already be open in Claude Code in xterm. Its "
+                        "resume command is copied."),
          true},
     };
     for (const auto& c : cases) {
