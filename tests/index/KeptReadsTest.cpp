@@ -54,8 +54,8 @@ TEST(KeptReads, OwnWritesReadOnlyTheirRowsAgainAndAnswerAsAFreshSearch) {
         d.title = text;
         refresh.apply("kept", std::nullopt, {{d, QStringLiteral("s")}});
     };
-    // Each step is a key; "+id text" writes a session, "-" removes those written, "!" writes
-    // one through another connection. After each, the whole reads made so far.
+    // Each step is a key; "+id text" writes a session, "-" removes those written, "*" writes
+    // many, "!" writes one through another connection. After each, the whole reads made so far.
     struct Step {
         QString step;
         int wholeReads;
@@ -74,12 +74,23 @@ TEST(KeptReads, OwnWritesReadOnlyTheirRowsAgainAndAnswerAsAFreshSearch) {
                                   {"!", 1},
                                   {"s", 2},
                                   {"+a3 sharp start", 2},
-                                  {"s", 2}};
+                                  {"s", 2},
+                                  {"*", 2},
+                                  {"s", 3},
+                                  {"the s", 3}};
     for (const auto& [step, wholeReads] : steps) {
         if (step.startsWith('+')) {
             write(step.mid(1).section(' ', 0, 0), step.section(' ', 1));
         } else if (step == "-") {
             refresh.apply("kept", QSet<QString>(), {});
+        } else if (step == "*") {
+            // More rows at once than the store tells one by one.
+            std::vector<std::pair<SessionDocument, QString>> many;
+            for (int i = 0; i < 4100; ++i)
+                many.push_back(
+                    {document("many", QString::number(i), {i % 3 ? "small step" : "the sea", "ok"}),
+                     "s"});
+            refresh.apply("many", std::nullopt, many);
         } else if (step == "!") {
             SessionIndex other(path);
             other.apply("other", std::nullopt,
