@@ -9,9 +9,11 @@
 // same words over the same table, with no ranking, on a connection of its own; typing is also
 // beside the schema's floor, FTS5's own ranked statements on both tables. Reports
 // p50/p95/max per keystroke and the load average at the time. BM_SlowestTypedKeys names the
-// keystrokes that bound the rest.
+// keystrokes that bound the rest. BM_FirstKeysAfterOpening times the first keys after the bar
+// opens, as its refresh of the transcripts runs.
 #include "commandbar/CommandBarModel.h"
 #include "index/SessionIndex.h"
+#include "index/SessionSources.h"
 #include "platform/Clock.h"
 #include "platform/SqlDatabase.h"
 #include "platform/SqlStatement.h"
@@ -28,6 +30,7 @@
 #include <future>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -56,6 +59,22 @@ QStringList everyKey(const QStringList& queries) {
 }
 
 enum class Typed { Plain, Prefix, Several, Misspelt, EveryKey };
+
+// What the process has spent so far on every thread: CPU time, and the times a thread gave up
+// its CPU to wait (for a queue, another thread or the disk), each wait a wake-up that under load
+// waits for a CPU again.
+struct Spent {
+    double cpuMs = 0;
+    long waits = 0;
+    static Spent now() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        auto ms = [](const timeval& t) {
+            return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
+        };
+        return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_nvcsw};
+    }
+};
 
 // The home of the benchmark's arguments: its sessions and its shape.
 const SyntheticHome& homeOf(const benchmark::State& state) {
@@ -86,14 +105,15 @@ QStringList queries(const SyntheticHome& home, Typed typed) {
     return everyKey(q.several);
 }
 
-void percentiles(benchmark::State& state, std::vector<double> times, const char* prefix = "") {
+void percentiles(benchmark::State& state, std::vector<double> times, const std::string& prefix = "",
+                 const std::string& unit = "_ms") {
     if (times.empty())
         return;
     std::sort(times.begin(), times.end());
-    const std::string p(prefix);
-    state.counters[p + "p50_ms"] = times[times.size() / 2];
-    state.counters[p + "p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
-    state.counters[p + "max_ms"] = times.back();
+    state.counters[prefix + "p50" + unit] = times[times.size() / 2];
+    state.counters[prefix + "p95" + unit] =
+        times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    state.counters[prefix + "max" + unit] = times.back();
     double load[1] = {0};
     if (getloadavg(load, 1) == 1)
         state.counters["load1"] = load[0];
@@ -351,30 +371,48 @@ CLASS(EveryKeyTyped, EveryKey)
 
 // Where typing's time goes: every keystroke of the typed queries searched one after another,
 // waiting for each; the ten slowest keys are printed with their times, the slowest letter alone
-// and the five slowest letters after other words, whose times are reported apart too.
+// and the five slowest letters after other words, whose times are reported apart too, with the
+// CPU time every thread of the process spent on each key of a class and the times its threads
+// waited: a key's wall time under load scales from them.
 void BM_SlowestTypedKeys(benchmark::State& state) {
     const SyntheticHome& home = homeOf(state);
     SessionIndex& index = home.index();
     const QStringList keys = typedKeys(home);
     std::vector<std::pair<double, QString>> times;
+    std::vector<Spent> spent;
     for (auto _ : state) {
         for (const QString& key : keys) {
             QElapsedTimer clock;
+            const Spent before = Spent::now();
             clock.start();
             const auto hits = index.search(key, 40, Clock::system().now());
             benchmark::DoNotOptimize(hits);
             times.emplace_back(double(clock.nsecsElapsed()) / 1e6, key);
+            const Spent after = Spent::now();
+            spent.push_back({after.cpuMs - before.cpuMs, after.waits - before.waits});
         }
     }
     std::vector<double> all, common, rare, longer;
-    for (const auto& [ms, key] : times) {
+    // Each class's CPU time and waits a key, which load scales its wall time from.
+    std::array<std::vector<double>, 3> cpu, waits;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        const auto& [ms, key] = times[i];
         all.push_back(ms);
-        if (const Letter letter = letterOf(home, key); letter == Letter::AfterCommon)
+        int of = -1;
+        if (const Letter letter = letterOf(home, key); letter == Letter::AfterCommon) {
             common.push_back(ms);
-        else if (letter == Letter::AfterRare)
+            of = 0;
+        } else if (letter == Letter::AfterRare) {
             rare.push_back(ms);
-        else if (letter == Letter::LongerAfterCommon)
+            of = 1;
+        } else if (letter == Letter::LongerAfterCommon) {
             longer.push_back(ms);
+            of = 2;
+        }
+        if (of >= 0) {
+            cpu[of].push_back(spent[i].cpuMs);
+            waits[of].push_back(double(spent[i].waits));
+        }
     }
     percentiles(state, all);
     // The keys of one letter after words common to most sessions, and after rarer words.
@@ -382,6 +420,11 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
     percentiles(state, rare, "rare_letter_");
     // The third and fourth letters of a word after common words.
     percentiles(state, longer, "longer_after_common_");
+    const char* classes[] = {"common_letter_", "rare_letter_", "longer_after_common_"};
+    for (int of = 0; of < 3; ++of) {
+        percentiles(state, cpu[of], std::string(classes[of]) + "cpu_");
+        percentiles(state, waits[of], std::string(classes[of]) + "waits_", "");
+    }
     std::sort(times.rbegin(), times.rend());
     for (std::size_t i = 0; i < 10 && i < times.size(); ++i)
         fprintf(stderr, "%8.1f ms  \"%s\"\n", times[i].first, qPrintable(times[i].second));
@@ -401,7 +444,89 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
                     qPrintable(key));
 }
 
+// The bar opened on the home's index by a process that has not searched it yet, its opening's
+// refresh of the transcripts running as in the app, and the first query typed from a moment
+// after, each key a person's pause after the last one's rows: each key's time to its rows, the
+// first key's apart. Then the bar is closed and opened again on the same index twice, the query
+// typed each time: once after a session was written meanwhile (an agent at work), which makes a
+// new revision of the index, and once with nothing written.
+void BM_FirstKeysAfterOpening(benchmark::State& state) {
+    const SyntheticHome& home = homeOf(state);
+    home.index();
+    const QString query = SyntheticQueries::of(home).typed.front();
+    enum { Cold, Written, Unchanged };
+    std::array<std::vector<double>, 3> first, rest;
+    int written = 0;
+    for (auto _ : state) {
+        SessionIndex index(home.indexPath());
+        CommandBarModel::Services services = quiet();
+        const QString at = home.path;
+        services.refreshIndex = [at](SessionIndex& index) {
+            index.refresh([at] { return SessionSources::all(at, {}); });
+        };
+        services.bridgeSetUp = [] {
+            return false;
+        };
+        services.syncVistrel = [](SessionIndex&, std::function<bool()>) -> QCoro::Task<bool> {
+            co_return false;
+        };
+        CommandBarModel model(index, false, services);
+        for (const int pass : {Cold, Written, Unchanged}) {
+            if (pass == Written) {
+                SessionDocument d;
+                d.harness = QStringLiteral("bench");
+                d.sessionID = QString::number(++written);
+                d.updated = d.started = QDateTime::currentDateTimeUtc();
+                d.turns.push_back({"user", query + " and then some"});
+                d.turns.push_back({"assistant", "done"});
+                index.apply(d.harness, std::nullopt, {{d, d.sessionID}});
+            }
+            std::vector<double> shown(query.size(), -1);
+            QElapsedTimer clock;
+            std::size_t next = 0;
+            QEventLoop loop;
+            QTimer key;
+            key.setSingleShot(true);
+            key.setTimerType(Qt::PreciseTimer);
+            std::mt19937 random(7);
+            std::uniform_int_distribution<int> gap(150, 250);
+            QObject::connect(&key, &QTimer::timeout, [&] {
+                clock.start();
+                ++next;
+                model.setQuery(query.left(qsizetype(next)));
+            });
+            const QMetaObject::Connection watching =
+                QObject::connect(&model, &CommandBarModel::rowsChanged, [&] {
+                    if (next == 0 || shown[next - 1] >= 0 || model.query() != query.left(next))
+                        return;
+                    shown[next - 1] = double(clock.nsecsElapsed()) / 1e6;
+                    if (next == std::size_t(query.size()))
+                        loop.quit();
+                    else
+                        key.start(gap(random));
+                });
+            model.open();
+            // The hot key pressed, the first letter follows a moment later.
+            key.start(300);
+            loop.exec();
+            QObject::disconnect(watching);
+            model.closed();
+            first[pass].push_back(shown.front());
+            rest[pass].insert(rest[pass].end(), shown.begin() + 1, shown.end());
+            index.waitForRefresh();
+        }
+        // The home's index is left as it was.
+        index.apply(QStringLiteral("bench"), QSet<QString>(), {});
+    }
+    const char* names[] = {"", "written_", "unchanged_"};
+    for (const int pass : {Cold, Written, Unchanged}) {
+        percentiles(state, first[pass], std::string(names[pass]) + "first_key_");
+        percentiles(state, rest[pass], std::string(names[pass]) + "next_keys_");
+    }
+}
+
 BENCHMARK(BM_TypingAtPace)->Apply(homes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstKeysAfterOpening)->Apply(homes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypingAtPaceFloor)->Apply(sizes);
 BENCHMARK(BM_TypingAtPaceSchemaFloor)->Apply(sizes);
 BENCHMARK(BM_SlowestTypedKeys)->Apply(homes)->Unit(benchmark::kMillisecond)->Iterations(1);

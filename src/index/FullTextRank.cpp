@@ -12,6 +12,19 @@
 
 namespace {
 
+// A row's length in tokens, every column together, from its docsize record.
+std::uint64_t tokensOf(QByteArrayView record) {
+    const auto* at = reinterpret_cast<const unsigned char*>(record.data());
+    const auto* end = at + record.size();
+    std::uint64_t total = 0;
+    while (at < end) {
+        std::uint64_t size = 0;
+        at = SqliteVarint::read(at, end, size);
+        total += size;
+    }
+    return total;
+}
+
 // What a query's rows share: the inverse document frequency of each phrase and the average
 // row length, worked out on its first row as bm25 does.
 struct Shared {
@@ -118,13 +131,36 @@ void FullTextRank::install(SqlDatabase& db, const char* lengths) {
     FullTextPlaces::install(db);
 }
 
-void FullTextRank::follow(const std::pair<std::int64_t, std::int64_t>& revision) {
+void FullTextRank::follow(
+    const Revision& revision,
+    const std::function<std::optional<std::vector<std::int64_t>>(const Revision&)>& writtenSince) {
     if (revision == revision_)
         return;
+    const auto written = held_ && writtenSince ? writtenSince(revision_) : std::nullopt;
     revision_ = revision;
+    if (written && reread(*written))
+        return;
     held_ = false;
     lengths_.clear();
     looked_ = 0;
+}
+
+bool FullTextRank::reread(const std::vector<std::int64_t>& rows) {
+    const QByteArray sql = QString("SELECT sz FROM %1_docsize WHERE id = ?").arg(table_).toUtf8();
+    for (const std::int64_t row : rows) {
+        if (row < 0 || row > (1 << 26))
+            continue; // such a row keeps its own lookup
+        SqlStatement q(*db_, SqlStatement::kept, sql.constData(), {row});
+        std::int32_t length = -1;
+        if (q.step())
+            length = static_cast<std::int32_t>(tokensOf(q.view(0)));
+        else if (q.failed())
+            return false;
+        if (static_cast<std::size_t>(row) >= lengths_.size())
+            lengths_.resize(static_cast<std::size_t>(row) + 1, -1);
+        lengths_[static_cast<std::size_t>(row)] = length;
+    }
+    return true;
 }
 
 void FullTextRank::expect(std::int64_t matches, std::int64_t rows) {
@@ -147,18 +183,9 @@ void FullTextRank::hold() {
         const std::int64_t row = q.integer(0);
         if (row < 0 || row > (1 << 26))
             continue; // such a row keeps its own lookup
-        const QByteArrayView record = q.view(1);
-        const auto* at = reinterpret_cast<const unsigned char*>(record.data());
-        const auto* end = at + record.size();
-        std::uint64_t total = 0;
-        while (at < end) {
-            std::uint64_t size = 0;
-            at = SqliteVarint::read(at, end, size);
-            total += size;
-        }
         if (static_cast<std::size_t>(row) >= lengths_.size())
             lengths_.resize(static_cast<std::size_t>(row) + 1, -1);
-        lengths_[static_cast<std::size_t>(row)] = static_cast<std::int32_t>(total);
+        lengths_[static_cast<std::size_t>(row)] = static_cast<std::int32_t>(tokensOf(q.view(1)));
     }
     held_ = !q.failed();
     if (!held_)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,8 +24,13 @@ public:
     // Registers the function on the connection; `lengths` names the table whose docsize gives
     // every table's row lengths. Kept as long as the connection is open.
     void install(SqlDatabase& db, const char* lengths);
-    // Forgets the lengths when the index has changed since they were read.
-    void follow(const std::pair<std::int64_t, std::int64_t>& revision);
+    // Forgets the lengths when the index has changed since they were read; or, where
+    // `writtenSince` tells the rows written since the revision they were read in, reads those
+    // rows' lengths again and keeps the others.
+    using Revision = std::pair<std::int64_t, std::int64_t>;
+    void follow(const Revision& revision,
+                const std::function<std::optional<std::vector<std::int64_t>>(const Revision&)>&
+                    writtenSince = {});
 
     // A statement is about to rank at most `matches` of the table's `rows` rows: reads the
     // lengths when the lookups of this revision would then cost more than reading them.
@@ -73,6 +79,8 @@ public:
 
 private:
     void hold();
+    // Reads these rows' lengths again; false on a failure.
+    bool reread(const std::vector<std::int64_t>& rows);
 
     SqlDatabase* db_ = nullptr;
     const char* table_ = "";

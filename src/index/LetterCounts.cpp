@@ -360,6 +360,43 @@ std::optional<Records> recordsOf(SqlDatabase& db) {
     return out;
 }
 
+std::optional<Records> recordsOf(SqlDatabase& db, const Records& read,
+                                 const std::vector<std::int64_t>& written) {
+    if (!complete(db) || read.starts.empty())
+        return std::nullopt;
+    const auto totals = FullTextRank::totalsOf(db, "sessions_fts");
+    if (!totals || (!written.empty() && (written.front() < 0 || written.back() > (1 << 26))))
+        return std::nullopt;
+    Records out;
+    out.rows = totals->rows;
+    out.bytes.reserve(read.bytes.size());
+    out.starts.push_back(0);
+    const std::size_t heldRows = read.starts.size() - 1;
+    const std::size_t rows =
+        std::max(heldRows, written.empty() ? 0 : static_cast<std::size_t>(written.back()) + 1);
+    auto next = written.begin();
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (next != written.end() && static_cast<std::size_t>(*next) == row) {
+            ++next;
+            SqlStatement q(db, SqlStatement::kept,
+                           "SELECT counts FROM session_letters WHERE id = ?",
+                           {static_cast<std::int64_t>(row)});
+            if (q.step())
+                out.bytes.append(q.view(0));
+            else if (q.failed())
+                return std::nullopt;
+        } else if (row < heldRows) {
+            const std::uint32_t from = read.starts[row], to = read.starts[row + 1];
+            out.bytes.append(read.bytes.constData() + from, to - from);
+        }
+        if (static_cast<std::uint64_t>(out.bytes.size()) >
+            std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+        out.starts.push_back(static_cast<std::uint32_t>(out.bytes.size()));
+    }
+    return out;
+}
+
 std::optional<Spread> spreadOf(const Records& records, char letter) {
     const int slot = slotOf(static_cast<unsigned char>(letter));
     if (slot < 0)

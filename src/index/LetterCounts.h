@@ -72,6 +72,11 @@ struct Records {
 };
 // None when the counts are incomplete.
 std::optional<Records> recordsOf(SqlDatabase& db);
+// The records as they stand now where only these rows (in order) were written since they were
+// read: each of them read again, the others kept; none when the counts are incomplete or a row
+// cannot be read.
+std::optional<Records> recordsOf(SqlDatabase& db, const Records& read,
+                                 const std::vector<std::int64_t>& written);
 // None when a record is damaged.
 std::optional<Spread> spreadOf(const Records& records, char letter);
 

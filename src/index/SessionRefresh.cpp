@@ -321,6 +321,7 @@ bool SessionRefresh::store(const StoredSession& session, const QString& key, con
                             stamp, picks, picked, summary, summaryTurns})
                   .run();
     const std::int64_t row = store_.db().lastInsertRow();
+    store_.wroteRow(row);
     ok = ok && SqlStatement(store_.db(), SqlStatement::kept,
                             "INSERT INTO session_texts(id, prompts, replies) VALUES(?, ?, ?)",
                             {row, SqlStatement::Blob{session.storedPrompts},
@@ -370,6 +371,7 @@ bool SessionRefresh::remove(const QString& key) {
             return !q.failed();
         id = q.integer(0);
         store_.wrote();
+        store_.wroteRow(id);
         // The full-text tables keep no copy: a row leaves them given the very text it was
         // indexed with. A placeholder has none.
         if (!q.isNull(3)) {

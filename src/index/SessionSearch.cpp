@@ -385,7 +385,9 @@ std::vector<SessionHit> SessionSearch::search(const QString& query, int limit, c
             ~Forget() { overtaken = nullptr; }
         } forget{overtaken_};
         const std::pair<std::int64_t, std::int64_t> revision = store_.revision();
-        store_.rank().follow(revision);
+        store_.rank().follow(revision, [this](const FullTextRank::Revision& since) {
+            return store_.rowsWrittenSince(since);
+        });
         passes_.follow(revision);
         prefixes_.follow(revision);
         otherWords_->follow(revision);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlite3.h>
 
 SessionStore::SessionStore(const QString& path, const Clock& clock, int readers)
@@ -122,6 +123,10 @@ bool SessionStore::needsNewFile() {
 void SessionStore::open() {
     PrivateFiles::createDirectory(QFileInfo(path_).absolutePath());
     ++openings_;
+    // What was read through an earlier connection is not told row by row: the file may be
+    // another.
+    writtenFrom_ = ++writes_;
+    written_.clear();
     vocabularyTable_ = false;
     // The process that opens the file first holds it alone while it settles it (creates its
     // tables, or makes it anew); every other waits for that and then shares it. A file another
@@ -238,6 +243,29 @@ void SessionStore::erase() {
         // The lock file stays: another process may hold it, and a new one would guard nothing.
         removeStore(path_);
     });
+}
+
+void SessionStore::wroteRow(std::int64_t row) {
+    if (written_.size() == keptRows) {
+        writtenFrom_ = written_.back().first;
+        written_.clear();
+    }
+    written_.emplace_back(writes_, row);
+}
+
+std::optional<std::vector<std::int64_t>>
+SessionStore::rowsWrittenSince(const std::pair<std::int64_t, std::int64_t>& revision) {
+    const std::pair<std::int64_t, std::int64_t> now = this->revision();
+    if (revision.first < writtenFrom_ || revision.first > now.first ||
+        revision.second != now.second || now.second < 0)
+        return std::nullopt;
+    std::vector<std::int64_t> rows;
+    for (const auto& [write, row] : written_)
+        if (write > revision.first)
+            rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 std::pair<std::int64_t, std::int64_t> SessionStore::revision() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,14 @@ public:
     void waitForReaders();
     // Counts a write of this connection.
     void wrote() { ++writes_; }
+    // A row of the full-text tables this write gave, changed or removed.
+    void wroteRow(std::int64_t row);
+    // The full-text rows this connection wrote since `revision` (one of revision()'s), for
+    // what was read then to be brought up to date row by row; none where it cannot tell them
+    // all: another connection wrote the file, the file was opened again, or more rows were
+    // written than are kept.
+    std::optional<std::vector<std::int64_t>>
+    rowsWrittenSince(const std::pair<std::int64_t, std::int64_t>& revision);
     // This connection's writes and the file's data version: what held results are valid for.
     std::pair<std::int64_t, std::int64_t> revision();
     // Moves each time the connection opens or closes, so that what was read through an earlier
@@ -110,5 +119,9 @@ private:
     bool vocabularyTable_ = false;
     std::int64_t writes_ = 0;
     std::int64_t openings_ = 0;
+    // The rows written since the write numbered `writtenFrom_`, each with its write's number.
+    static constexpr std::size_t keptRows = 4096;
+    std::vector<std::pair<std::int64_t, std::int64_t>> written_;
+    std::int64_t writtenFrom_ = 0;
     std::vector<std::unique_ptr<IndexReader>> readers_;
 };

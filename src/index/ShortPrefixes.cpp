@@ -10,13 +10,19 @@
 void ShortPrefixes::follow(const std::pair<std::int64_t, std::int64_t>& revision) {
     if (revision == revision_)
         return;
+    // Every row's letter counts, which cost the most to read, are read again only for the rows
+    // written since, where the store can tell them.
+    const auto written = letters_ ? store_.rowsWrittenSince(revision_) : std::nullopt;
     revision_ = revision;
     rows_.clear();
     same_.clear();
     stemmed_.clear();
     spread_.reset();
-    letters_.reset();
     pairs_.clear();
+    if (written && letters_)
+        letters_ = LetterCounts::recordsOf(store_.db(), *letters_, *written);
+    else
+        letters_.reset();
 }
 
 std::optional<LetterCounts::Spread> ShortPrefixes::pairOf(const QString& pair) {
