@@ -138,7 +138,7 @@ QCoro::Task<void> HarnessActionExecutor::perform(HarnessAction action, PolicySna
     if (!self)
         co_return;
     if (!passed) {
-        actions_.panel().setMessage(CLIError::describe(failure));
+        actions_.panel().setActionMessage(CLIError::describe(failure));
         // Only the refused action's own marker goes: later actions still run and keep theirs.
         const bool toggling = action.kind == HarnessAction::Kind::enable ||
                               action.kind == HarnessAction::Kind::disable;
@@ -215,7 +215,7 @@ HarnessActionExecutor::disable(const QString& h, QDateTime started, Fingerprints
     if (!self)
         co_return Ending{failure};
     if (failure)
-        actions_.panel().setMessage(note(failure));
+        actions_.panel().setActionMessage(note(failure));
     else
         actions_.panel().setNotice(saved);
     actions_.clearPending(h);
@@ -262,7 +262,7 @@ HarnessActionExecutor::enable(const QString& h, QDateTime started, Fingerprints 
         actions_.setUpdateNote(
             h, updateNote(row ? row->name : QStringLiteral("it"), e->errorDescription()));
     } else {
-        actions_.panel().setMessage(note(failure));
+        actions_.panel().setActionMessage(note(failure));
     }
     actions_.clearPending(h);
     co_return Ending{failure};
@@ -283,7 +283,7 @@ QCoro::Task<HarnessActionExecutor::Ending> HarnessActionExecutor::changeModel(co
     if (!self)
         co_return Ending{failure};
     if (failure) {
-        actions_.panel().setMessage(note(failure));
+        actions_.panel().setActionMessage(note(failure));
         co_return Ending{failure};
     }
     const auto& choices = actions_.catalogs().modelChoices();
@@ -351,7 +351,7 @@ HarnessActionExecutor::changeWorkload(const HarnessAction& action, QDateTime sta
     if (failure) {
         const QString text = note(failure);
         actions_.catalogs().setPickerError(h, text);
-        actions_.panel().setMessage(text);
+        actions_.panel().setActionMessage(text);
     } else {
         actions_.catalogs().setPickerError(h, std::nullopt);
         actions_.panel().setNotice(saved);
@@ -373,8 +373,8 @@ QCoro::Task<HarnessActionExecutor::Ending> HarnessActionExecutor::enableBackgrou
         co_return Ending{failure};
     if (const auto e = HarnessSetup::cliError(failure); e && e->isCorvaneUnconfigured())
         co_return Ending{};
-    actions_.panel().setMessage(QStringLiteral("Corvane's background agent couldn't start: ") +
-                                note(failure));
+    actions_.panel().setActionMessage(
+        QStringLiteral("Corvane's background agent couldn't start: ") + note(failure));
     co_return Ending{failure};
 }
 QCoro::Task<HarnessActionExecutor::Fingerprints>

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // What the panel shows beside the figures: the last message of a refresh, an action or a
 // command, the standing notice, and the transient states of its rows (the sign-out
@@ -34,7 +35,20 @@ signals:
 public:
     const std::optional<QString>& message() const { return message_; }
     void setMessage(std::optional<QString> value) {
+        outlivesRefresh_ = false;
         publish(*this, Field::message, message_, std::move(value));
+    }
+    // A harness action's failure: the queue refreshes as soon as it is empty, and that refresh's
+    // success would take the words away before anyone could read them, so they outlive it.
+    void setActionMessage(QString value) {
+        setMessage(std::move(value));
+        outlivesRefresh_ = true;
+    }
+    // A refresh that succeeded: its own failure's words go, an action's after one refresh more.
+    void refreshSucceeded() {
+        if (std::exchange(outlivesRefresh_, false))
+            return;
+        setMessage(std::nullopt);
     }
     const std::optional<QString>& notice() const { return notice_; }
     void setNotice(std::optional<QString> value) {
@@ -59,6 +73,7 @@ public:
 
 private:
     std::optional<QString> message_{};
+    bool outlivesRefresh_ = false;
     std::optional<QString> notice_{};
     bool confirmingSignOut_{};
     bool otherHarnessesExpanded_{};

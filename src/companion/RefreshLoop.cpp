@@ -93,7 +93,7 @@ void RefreshLoop::refreshEnded(int captured, bool outdated) {
 }
 
 void RefreshLoop::succeeded() {
-    services_.panel->setMessage(std::nullopt);
+    services_.panel->refreshSucceeded();
     setStale(false);
     failures_ = 0;
 }

@@ -205,6 +205,8 @@ QCoro::Task<void> RefreshReads::streamSnapshot(int captured, std::shared_ptr<CLI
     }
     if (plan.full && actions_.revision() == captured)
         land(plan, progress);
+    if (actions_.revision() == captured)
+        readUncarried(plan, progress);
     endLoading(plan);
 }
 
@@ -364,6 +366,20 @@ void RefreshReads::failSnapshot(const std::exception_ptr& error, const SnapshotP
                 usage_.write(
                     [&](UsageState& state) { return state.failHarnessUsage(h.harness, k); });
     }
+}
+
+// The stream carries the usage of connected agents only. An agent that is installed but off
+// still has its row (from the totals) and its card, which would wait for ever for a usage no
+// read brings, so the range shown reads it on its own.
+void RefreshReads::readUncarried(const SnapshotPlan& plan, const SnapshotProgress& progress) {
+    const ReadScope& scope = scope_;
+    const HistoryRange shown = scope.shown();
+    const Key key = scope.keyOf(shown);
+    if (!scope.connected() || !plan.windows.count(key))
+        return;
+    usage_.loadHarnessDetails(shown, [&](const Harness& h) {
+        return !progress.agentUsage.count(UsageState::usageKey(h.harness, key));
+    });
 }
 
 // A full snapshot of the current revision came whole: kept as the day's cache for a connected

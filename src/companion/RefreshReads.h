@@ -92,6 +92,7 @@ private:
     void failSnapshot(const std::exception_ptr& error, const SnapshotPlan& plan,
                       const SnapshotProgress& progress);
     void land(const SnapshotPlan& plan, const SnapshotProgress& progress);
+    void readUncarried(const SnapshotPlan& plan, const SnapshotProgress& progress);
     void applyStatus(const AccountStatus& status);
     bool applyUsage(const ValueOrError<Usage>& outcome);
     void clearAccountData();

@@ -188,10 +188,15 @@ void UsageReads::loadHarnessTotals(const HistoryRange& range) {
 }
 
 void UsageReads::loadHarnessDetails(const HistoryRange& range) {
+    loadHarnessDetails(range, [](const Harness&) { return true; });
+}
+
+void UsageReads::loadHarnessDetails(const HistoryRange& range,
+                                    const std::function<bool(const Harness&)>& wanted) {
     const double limit = RefreshSchedule::usageAge(scope_.visible());
     const Key key = scope_.keyOf(range);
     for (const Harness& h : actions_.displayed()) {
-        if (!h.installed && !h.connected)
+        if ((!h.installed && !h.connected) || !wanted(h))
             continue;
         if (harnessUsage_.age(UsageState::usageKey(h.harness, key)) > limit)
             loadHarnessUsage(h.harness, range);

@@ -73,6 +73,9 @@ public:
     void loadHarnessReads(const HistoryRange& range);
     void loadHarnessTotals(const HistoryRange& range);
     void loadHarnessDetails(const HistoryRange& range);
+    // Only the agents that `wanted` picks.
+    void loadHarnessDetails(const HistoryRange& range,
+                            const std::function<bool(const Harness&)>& wanted);
     void loadHarnessUsage(const QString& harness, const HistoryRange& range);
     // The usage by API key of the range shown.
     void loadKeyTotals();

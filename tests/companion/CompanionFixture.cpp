@@ -3,6 +3,7 @@
 #include "companion/Account.h"
 #include "companion/CLIGateway.h"
 #include "companion/RefreshLoop.h"
+#include "companion/UsageReads.h"
 #include "platform/Json.h"
 #include "platform/PrivateFiles.h"
 #include "support/StandInLog.h"
@@ -85,6 +86,9 @@ Companion& CompanionFixture::connected() {
     Companion& c = start();
     EXPECT_TRUE(settle());
     EXPECT_TRUE(c.account().connected());
+    // The agents' usage that the stream did not carry is read after it; a test's scenario
+    // applies to the runs it starts, not to those.
+    EXPECT_TRUE(waitUntil([&] { return c.usage().state().loadingUsage.empty(); }));
     return c;
 }
 

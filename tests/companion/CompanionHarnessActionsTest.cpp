@@ -45,6 +45,31 @@ TEST_F(CompanionHarnessActions, ASwitchRunsThroughTheQueueAndIsPublishedOnTheMod
     EXPECT_EQ(runsOf("configure", "connect"), 1);
 }
 
+// The queue refreshes once it is empty, and that refresh succeeds: a failed change still says
+// so after it, and a later refresh that succeeds takes the words away as before.
+TEST_F(CompanionHarnessActions, AFailedChangeIsStillSaidAfterTheRefreshThatFollowsIt) {
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    scenario(R"({"rules":[{"command":"configure connect","harness":"pi","status":1,)"
+             R"("message":"The gateway refused this key."}]})");
+    const int refreshes = runsOf("app", "snapshot");
+    model.harnessActions().toggleHarness("pi");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !model.harnessActions().busy() && runsOf("app", "snapshot") > refreshes &&
+                   !model.refreshLoop().refreshing();
+        },
+        std::chrono::seconds(20)));
+    ASSERT_TRUE(model.panel().message());
+    EXPECT_TRUE(model.panel().message()->contains("The gateway refused this key."))
+        << model.panel().message()->toStdString();
+    EXPECT_FALSE(rowOf(model, "pi")->connected);
+
+    model.refreshLoop().refresh();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model.panel().message(), std::nullopt);
+}
+
 TEST_F(CompanionHarnessActions, TheMenuSignInIsPublishedOnTheModel) {
     Companion& model = start();
     ASSERT_TRUE(settle());

@@ -3,6 +3,7 @@
 #include "cli/CLIWorker.h"
 #include "companion/Account.h"
 #include "companion/HarnessActions.h"
+#include "companion/HistoryReads.h"
 #include "companion/HistorySelection.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
@@ -290,6 +291,34 @@ TEST_F(CompanionRefreshTest, WithoutHarnessTotalsTheSnapshotAsksForNone) {
     ASSERT_FALSE(words.isEmpty());
     EXPECT_TRUE(values(words, "--totals-days").isEmpty());
     EXPECT_FALSE(values(words, "--harness-days").isEmpty());
+}
+
+// The snapshot carries the connected agents' usage only. An agent that is installed but off
+// keeps a row and a card, whose usage of the range shown is read on its own.
+TEST_F(CompanionRefreshTest, AnAgentThatIsOffGetsItsCardsUsageOfTheRangeShown) {
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    const Harness* pi = model.harnessActions().harness("pi");
+    ASSERT_TRUE(pi && pi->installed && !pi->connected);
+    const auto readsOf = [&](const QString& harness) {
+        int n = 0;
+        for (const QStringList& words : invocations())
+            n += words.value(0) == "account" && words.value(1) == "usage" &&
+                 values(words, "--harness") == QStringList{harness};
+        return n;
+    };
+    const auto cardOfRangeShown = [&] {
+        auto card = model.rows().harnessCardUsage("pi");
+        return card && card->second == model.selection().historyRange();
+    };
+    EXPECT_TRUE(waitUntil(cardOfRangeShown));
+    // A window read when another range is picked brings it too.
+    model.history().selectRange(HistoryRange::month());
+    EXPECT_TRUE(waitUntil(cardOfRangeShown));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(model.rows().harnessCardError("pi"));
+    // The connected ones came with the stream.
+    EXPECT_EQ(readsOf("codex"), 0);
 }
 
 TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailure) {

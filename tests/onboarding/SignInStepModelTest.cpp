@@ -38,6 +38,9 @@ TEST(SignInStepModel, ProviderButtonFollowsTheFlowThroughEachState) {
     State lookingUp = ready();
     lookingUp.accountKnown = false;
     lookingUp.checkingAccount = true;
+    // A read again of an account already known leaves the button as it was.
+    State rechecking = ready();
+    rechecking.checkingAccount = true;
     State waiting = ready();
     waiting.signingIn = true;
     State managed = waiting;
@@ -54,10 +57,13 @@ TEST(SignInStepModel, ProviderButtonFollowsTheFlowThroughEachState) {
     State both = waiting;
     both.install = Install::installing(true);
     const Case cases[] = {
-        {"checking", checking, "Sign in with Pelm", false, false, false, false, Action::signIn},
+        // A check that runs long says so, with a spinner, until it ends.
+        {"checking", checking, "Checking sign-in\u2026", false, true, false, false, Action::signIn},
         {"installing", installing, "Sign in with Pelm", false, true, false, true, Action::signIn},
-        {"looking up", lookingUp, "Sign in with Pelm", false, false, false, false, Action::signIn},
+        {"looking up", lookingUp, "Checking sign-in\u2026", false, true, false, false,
+         Action::signIn},
         {"signed out", ready(), "Sign in with Pelm", true, false, false, false, Action::signIn},
+        {"rechecking", rechecking, "Sign in with Pelm", true, false, false, false, Action::signIn},
         {"resumable", signedIn(), "Continue as ada@example.com", true, false, false, false,
          Action::continueAsAccount},
         {"no e-mail", signedIn(std::nullopt), "Continue as your account", true, false, false, false,

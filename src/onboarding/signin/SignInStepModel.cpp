@@ -1,6 +1,7 @@
 #include "onboarding/signin/SignInStepModel.h"
 
 #include "cli/CLIAdvice.h"
+#include "onboarding/Onboarding.h"
 #include "platform/UserDefaults.h"
 #include "ui/ViewEnvironment.h"
 
@@ -41,6 +42,12 @@ SignInStepModel::Content SignInStepModel::make(const State& s) {
         return c;
     }
     const bool canResume = resumable(s);
+    // A CLI that is slow to answer holds the button for as long as its time-out, so the button
+    // says what it waits for in place of offering a sign-in it cannot start yet.
+    const bool checking =
+        !s.signingIn && !s.signInDone && !s.signingOut &&
+        (s.install.which == Case::checking ||
+         (s.install.which == Case::ready && s.checkingAccount && !s.accountKnown));
     if (s.signInDone)
         c.title = QStringLiteral("Signed in");
     else if (s.signingIn && !s.progress)
@@ -50,6 +57,8 @@ SignInStepModel::Content SignInStepModel::make(const State& s) {
         c.title = s.progress->text();
     else if (s.signingOut)
         c.title = QStringLiteral("Signing out\u2026");
+    else if (checking)
+        c.title = Onboarding::waitingStatus(std::nullopt);
     else if (canResume)
         c.title = QStringLiteral("Continue as ") + s.email.value_or(QStringLiteral("your account"));
     else
@@ -57,8 +66,8 @@ SignInStepModel::Content SignInStepModel::make(const State& s) {
 
     c.enabled = s.install.which == Case::ready && !(s.checkingAccount && !s.accountKnown) &&
                 !s.signingIn && !s.signInDone && !s.signingOut;
-    c.busy =
-        !s.signInDone && (s.signingIn || installing || s.signingOut || s.waitingForConnectorCheck);
+    c.busy = !s.signInDone &&
+             (s.signingIn || installing || s.signingOut || s.waitingForConnectorCheck || checking);
     c.done = s.signInDone;
     c.settingUp = installing && !s.signingIn && !s.signInDone;
     c.action = canResume ? Action::continueAsAccount : Action::signIn;
