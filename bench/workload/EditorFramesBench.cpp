@@ -1,0 +1,127 @@
+// The editor's animated frames on the software renderer, offscreen, with the route clock moved
+// by one sixtieth of a second for each frame, beside its floor: a window of the editor's size
+// fading a picture of the diagram's size, drawn the same way. Each iteration is one frame drawn;
+// its time is the process's processor time over it (every thread). No X server runs, so the
+// figure holds still from run to run much better than the editor's processor share on a display;
+// under `valgrind --tool=callgrind` (with `--benchmark_filter` to one arg) the instructions per
+// frame repeat within about 1 %, which tells a change of a few percent apart. Arg 0
+// the floor, 1 the editor shown with the models the CLI lists.
+#include "companion/Companion.h"
+#include "companion/Workloads.h"
+#include "graphics/RouteClock.h"
+#include "graphics/RouteFrame.h"
+#include "graphics/RouteSchedule.h"
+#include "workload/WorkloadEditorController.h"
+#include "workload/WorkloadEditorModel.h"
+#include "workload/WorkloadWindow.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQuickView>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace {
+
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Runs the event loop until the window has shown a frame for which `ready` holds; false after
+// ten seconds.
+bool nextFrame(QQuickWindow& window, const std::function<bool()>& ready) {
+    QEventLoop loop;
+    bool shown = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (ready()) {
+            shown = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return shown;
+}
+
+void Frames(benchmark::State& state) {
+    RouteSchedule::begin(0);
+    double now = 0.5;
+    RouteClock::Override clock([&now] { return now; });
+    PreviewFixture::Snapshot sample = PreviewFixture::load();
+    Companion companion(Companion::PreviewTag{}, sample);
+    std::unique_ptr<WorkloadEditorController> editor;
+    std::unique_ptr<QQuickView> floor;
+    QQuickWindow* window = nullptr;
+    const bool shown = state.range(0) == 1;
+    if (!shown) {
+        floor = std::make_unique<QQuickView>();
+        floor->resize(680, 700);
+        floor->setColor(Qt::black);
+        floor->setSource(QUrl(QStringLiteral(
+            "data:text/plain,import QtQuick; Rectangle { y: 140; width: 680; height: 220;"
+            " gradient: Gradient { orientation: Gradient.Horizontal;"
+            " GradientStop { position: 0; color: '#60dfef1e' }"
+            " GradientStop { position: 1; color: '#20ffffff' } }"
+            " SequentialAnimation on opacity { loops: Animation.Infinite;"
+            " NumberAnimation { from: 0.4; to: 1; duration: 2000 }"
+            " NumberAnimation { from: 1; to: 0.4; duration: 2000 } } }")));
+        floor->show();
+        window = floor.get();
+    } else {
+        companion.workloads().setVivizavovoCapable(
+            std::vector<ModelChoice>{{"claude-opus", "Claude Opus", std::nullopt}});
+        companion.workloads().setVivizavovoEfficient(
+            {{"claude-opus", {{"gpt-5.6-luna", "GPT-5.6 Luna", std::nullopt}}}});
+        editor = std::make_unique<WorkloadEditorController>(companion, "claude-code", std::nullopt);
+        editor->show();
+        window = &editor->window();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->isExposed() || (editor && !editor->window().placed())) {
+        if (waited.hasExpired(10000)) {
+            state.SkipWithError("the window never showed");
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    // The editor's frame shows the route clock's new moment; the floor's is its fade's next step.
+    const auto ready = [&] {
+        return !shown || RouteFrame::shared().now() == now;
+    };
+    // The first frames and the fade-in.
+    for (int i = 0; i < 60; ++i) {
+        now += 1.0 / 60;
+        nextFrame(*window, ready);
+    }
+    for (auto _ : state) {
+        const double before = processorSeconds();
+        now += 1.0 / 60;
+        if (!nextFrame(*window, ready)) {
+            state.SkipWithError("no frame drawn");
+            return;
+        }
+        state.SetIterationTime(processorSeconds() - before);
+    }
+    state.SetLabel(shown ? "editor" : "floor fading");
+}
+BENCHMARK(Frames)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QUICK_BACKEND", "software", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
