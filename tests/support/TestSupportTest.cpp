@@ -46,11 +46,12 @@ TEST(TestSupport, WaitUntilPumpsEvents) {
 }
 
 // A process is known by its id and start time: a zombie, or the id handed on to a later process,
-// reads as gone.
+// reads as gone and takes no signal.
 TEST(TestSupport, AProcessIsAliveOnlyAsItself) {
     // A child of our own, not reaped until the end: it stays a zombie once killed.
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::signal(SIGTERM, SIG_IGN);
         ::pause();
         ::_exit(0);
     }
@@ -66,8 +67,12 @@ TEST(TestSupport, AProcessIsAliveOnlyAsItself) {
     EXPECT_TRUE(alive(*saved));
     EXPECT_FALSE(alive(StartedProcess{pid, running->startTicks + 1}));
     EXPECT_FALSE(startedFromStat("12345"));
+    EXPECT_TRUE(waitUntil([&] { return ignores(pid, SIGTERM); }));
+    EXPECT_FALSE(ignores(pid, SIGINT));
 
-    ::kill(pid, SIGKILL);
+    EXPECT_FALSE(sendSignal(StartedProcess{pid, running->startTicks + 1}, SIGKILL));
+    EXPECT_TRUE(alive(*saved));
+    EXPECT_TRUE(sendSignal(*saved, SIGKILL));
     EXPECT_TRUE(waitUntil([&] { return !alive(*saved); }));
     EXPECT_EQ(::kill(pid, 0), 0) << "a zombie still answers signals";
     ::waitpid(pid, nullptr, 0);
@@ -111,7 +116,8 @@ TEST(TestSupport, DISABLED_HoldsItsHome) {
 struct HeldHome {
     std::unique_ptr<QProcess> test = std::make_unique<QProcess>();
     QString home;
-    pid_t tmuxServer = 0;
+    // Known by its start time too: ended, its id may soon name another process.
+    StartedProcess tmuxServer;
 };
 
 HeldHome holdHome(const QProcessEnvironment& env) {
@@ -128,7 +134,8 @@ HeldHome holdHome(const QProcessEnvironment& env) {
         QRegularExpression("held (\\S+) (\\d+)\n").match(output).capturedTexts();
     if (words.size() == 3) {
         held.home = words[1];
-        held.tmuxServer = words[2].toInt();
+        // Read while the held test keeps the server running.
+        held.tmuxServer = started(words[2].toInt()).value_or(StartedProcess{});
     }
     return held;
 }
