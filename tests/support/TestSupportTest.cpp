@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
+#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +78,27 @@ TEST(TestSupport, AProcessIsAliveOnlyAsItself) {
     EXPECT_EQ(::kill(pid, 0), 0) << "a zombie still answers signals";
     ::waitpid(pid, nullptr, 0);
     EXPECT_FALSE(alive(*saved));
+}
+
+// A client that connects as the last one leaves (the app checks its display, then opens it) must
+// not meet a server resetting itself, which turns it away now and then; a server on one processor
+// is slow enough to make that likely.
+TEST(TestSupport, WithXvfbTakesAClientRightAfterAnotherLeft) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    int last = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &cpus))
+            last = cpu;
+    QProcess tool;
+    tool.start("taskset",
+               {"-c", QString::number(last),
+                qEnvironmentVariable("CORVANE_SOURCE_DIR") + "/tests/support/with-xvfb", "sh", "-c",
+                "i=0; while [ $i -lt 20 ]; do xdpyinfo >/dev/null || exit 1; "
+                "i=$((i + 1)); done"});
+    ASSERT_TRUE(tool.waitForFinished(120'000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
 TEST(TestSupport, StandInLogLeavesALineStillBeingWritten) {
