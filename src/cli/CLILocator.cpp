@@ -60,37 +60,6 @@ QString userHome() {
     return home;
 }
 
-// The CLI by the fixed order of places, with what the probe told.
-std::optional<ResolvedCLI> pick(const CLILocator::Probe& probe,
-                                const std::optional<QString>& override, const QString& home,
-                                const Environment& environment,
-                                const std::optional<QStringList>& fallbacks) {
-    using namespace CLILocator;
-    ResolvedCLI resolved;
-    resolved.searchPath = mergedPath(probe.path, home, lookup(environment, "PATH"));
-    resolved.environment = probe.environment;
-    resolved.hasLoginShellPath = probe.path.has_value();
-
-    if (override && !override->isEmpty()) {
-        if (!isExecutable(*override))
-            return std::nullopt;
-        resolved.path = *override;
-        return resolved;
-    }
-    QStringList candidates{home + QStringLiteral("/.local/bin/pelm")};
-    if (probe.cli)
-        candidates.append(*probe.cli);
-    for (const QString& directory : fallbacks.value_or(fallbackDirectories(home)))
-        candidates.append(directory + QStringLiteral("/pelm"));
-    for (const QString& candidate : candidates) {
-        if (isExecutable(candidate)) {
-            resolved.path = candidate;
-            return resolved;
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 const QString& CLILocator::probeScript() {
@@ -170,6 +139,35 @@ CLILocator::Located CLILocator::locate(const std::optional<QString>& override, c
     }
     // A pinned CLI is there or not, whatever the shell says.
     return {std::move(found), !pinned && probe.timedOut};
+}
+
+std::optional<ResolvedCLI> CLILocator::pick(const Probe& probe,
+                                            const std::optional<QString>& override,
+                                            const QString& home, const Environment& environment,
+                                            const std::optional<QStringList>& fallbacks) {
+    ResolvedCLI resolved;
+    resolved.searchPath = mergedPath(probe.path, home, lookup(environment, "PATH"));
+    resolved.environment = probe.environment;
+    resolved.hasLoginShellPath = probe.path.has_value();
+
+    if (override && !override->isEmpty()) {
+        if (!isExecutable(*override))
+            return std::nullopt;
+        resolved.path = *override;
+        return resolved;
+    }
+    QStringList candidates{home + QStringLiteral("/.local/bin/pelm")};
+    if (probe.cli)
+        candidates.append(*probe.cli);
+    for (const QString& directory : fallbacks.value_or(fallbackDirectories(home)))
+        candidates.append(directory + QStringLiteral("/pelm"));
+    for (const QString& candidate : candidates) {
+        if (isExecutable(candidate)) {
+            resolved.path = candidate;
+            return resolved;
+        }
+    }
+    return std::nullopt;
 }
 
 CLILocator::Probe CLILocator::probeLoginShell(const QString& shell, const QString& home,

@@ -65,6 +65,11 @@ std::optional<ResolvedCLI> resolve(const std::optional<QString>& override = std:
 
 Probe probeLoginShell(const QString& shell, const QString& home,
                       std::chrono::milliseconds timeout = std::chrono::seconds(8));
+// The CLI by the fixed order of places, with what the probe told: resolve() after its probe, for
+// callers that run the probe themselves.
+std::optional<ResolvedCLI> pick(const Probe& probe, const std::optional<QString>& override,
+                                const QString& home, const Environment& environment,
+                                const std::optional<QStringList>& fallbacks);
 Probe parseProbe(const QString& output);
 bool forwards(const QString& name);
 QString mergedPath(const std::optional<QString>& probed, const QString& home,

@@ -185,11 +185,13 @@ void CommandBarController::uninstall(bool erasingIndex) {
 
 void CommandBarController::shutDown() {
     uninstall(false);
-    index_.waitForRefresh();
-    SessionSyncScheduler::waitForListing();
-    // A scan's or a search's result is published on this thread, and counts until then. A search
-    // stuck in a read is left after a moment rather than holding the quit.
-    const QDeadlineTimer deadline(quitWait);
+    // What still runs is waited for together, at most for quitWait: a refresh, a listing or a
+    // search stuck in a read is left running rather than holding the quit.
+    const auto until = std::chrono::steady_clock::now() + quitWait;
+    index_.waitForRefresh(until);
+    SessionSyncScheduler::waitForListing(until);
+    // A scan's or a search's result is published on this thread, and counts until then.
+    const QDeadlineTimer deadline(until);
     while (!model_->idle() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);

@@ -62,7 +62,7 @@ public:
     // The app's quit, once its children are ended: the bar's background work (the scan of
     // running sessions, the index's refresh, the listing of watched folders) stops, and what
     // still runs is waited for. Left running, it would read statics the process destroys as it
-    // ends. A search that does not end within quitWait is left running.
+    // ends. What does not end within quitWait in all is left running.
     void shutDown();
     static constexpr std::chrono::seconds quitWait{2};
     void show();

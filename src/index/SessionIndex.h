@@ -93,6 +93,9 @@ public:
     bool isRefreshing() const { return refresh_.isRefreshing(); }
     // Waits until no refresh runs.
     void waitForRefresh() { refresh_.waitForRefresh(); }
+    bool waitForRefresh(std::chrono::steady_clock::time_point deadline) {
+        return refresh_.waitForRefresh(deadline);
+    }
     // Waits for the reads a search started ahead of the next key: at the quit.
     void waitForReads() { store_.waitForReaders(); }
 

@@ -73,6 +73,11 @@ void SessionRefresh::waitForRefresh() {
     idle_.wait(guard, [this] { return !refreshing_; });
 }
 
+bool SessionRefresh::waitForRefresh(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock guard(lock_);
+    return idle_.wait_until(guard, deadline, [this] { return !refreshing_; });
+}
+
 bool SessionRefresh::stopRequested() {
     std::lock_guard guard(lock_);
     return stopped_;

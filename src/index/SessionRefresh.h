@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -62,6 +63,8 @@ public:
     void stop();
     bool isRefreshing() const;
     void waitForRefresh();
+    // The same until the deadline at most; true when no refresh runs.
+    bool waitForRefresh(std::chrono::steady_clock::time_point deadline);
 
 private:
     // One write of a refresh or an apply: a session to store, or none for a transcript that

@@ -1,12 +1,10 @@
 #include "index/SessionSources.h"
 
-#include "cli/CLILocator.h"
-#include "cli/LaunchOptions.h"
+#include "index/LoginShellEnvironment.h"
 #include "index/TranscriptLines.h"
 #include "platform/Json.h"
 #include "sessions/SessionIDs.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +12,6 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <future>
-#include <mutex>
 #include <sys/stat.h>
 
 namespace SessionSources {
@@ -72,21 +69,7 @@ std::vector<WatchedFolder> watchDirectories(const QString& home, const Environme
 }
 
 Environment shellEnvironment() {
-    static std::mutex environmentLock;
-    static std::optional<Environment> resolved;
-    std::lock_guard guard(environmentLock);
-    if (resolved)
-        return *resolved;
-    const Environment process = AgentSessionScanner::processEnvironment();
-    const QStringList arguments =
-        QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
-    const LaunchOptions options = LaunchOptions::parse(arguments);
-    auto cli = CLILocator::resolve(options.cli, QDir::homePath(), process, QStringList{});
-    if (cli && cli->hasLoginShellPath) {
-        resolved = cli->harnessEnvironment();
-        return *resolved;
-    }
-    return process;
+    return LoginShellEnvironment::shared().get(AgentSessionScanner::processEnvironment());
 }
 
 std::optional<QDateTime> date(const std::optional<QString>& text) {

@@ -46,7 +46,7 @@ struct WatchedFolder {
 };
 std::vector<WatchedFolder> watchDirectories(const QString& home, const Environment& environment);
 // The environment the user's agents run in: the login shell's, once a CLI with its PATH was
-// resolved (then cached), else the process environment.
+// resolved (then kept), else the process environment (see LoginShellEnvironment).
 Environment shellEnvironment();
 
 std::optional<QDateTime> date(const std::optional<QString>& text);

@@ -80,8 +80,9 @@ void SessionSyncScheduler::stop() {
     stopWatcher();
 }
 
-void SessionSyncScheduler::waitForListing() {
-    SerialQueue::named(folderQueue).sync([] {});
+bool SessionSyncScheduler::waitForListing(std::chrono::steady_clock::time_point deadline) {
+    return SerialQueue::named(folderQueue).start([] {}).wait_until(deadline) ==
+           std::future_status::ready;
 }
 
 void SessionSyncScheduler::startTimers() {

@@ -49,9 +49,9 @@ public:
     // Both do nothing when already in that state.
     void start();
     void stop();
-    // Waits until a listing of the watched folders already queued has run: at the quit, so none
-    // runs on while the process ends.
-    static void waitForListing();
+    // Waits until a listing of the watched folders already queued has run, until the deadline at
+    // most: at the quit, so none runs on while the process ends. True when none is left.
+    static bool waitForListing(std::chrono::steady_clock::time_point deadline);
     bool running() const { return running_; }
 
     // The machine's sleep and wake; acted on only while running.

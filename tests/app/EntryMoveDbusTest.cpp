@@ -71,8 +71,8 @@ TEST(Entry, TheMoveFromDownloadsInstallsTheAppWithItsEngineAndStartsIt) {
     const QString installed = home + "/.local/bin/corvane";
     // The installed copy lives on by itself: whatever fails below, it ends with the test.
     const auto ending = qScopeGuard([&] {
-        for (const pid_t left : processesWith(installed.toUtf8()))
-            ::kill(left, SIGKILL);
+        for (const StartedProcess& left : startedWith(installed.toUtf8()))
+            sendSignal(left, SIGKILL);
     });
     RunningApp downloaded({}, env, folder + "/CorvaneMenuBar");
     ASSERT_TRUE(downloaded.says("ask Install Pelm Corvane on this computer?"));
@@ -86,6 +86,9 @@ TEST(Entry, TheMoveFromDownloadsInstallsTheAppWithItsEngineAndStartsIt) {
     const QList<QByteArray> said = readFile(log).split('\n');
     const QByteArray pid = said.value(said.size() - 2).split(' ').first();
     EXPECT_EQ(said.value(said.size() - 2), pid + " engine found");
+    // Taken while the copy holds the lock: once it quits, its id may soon name another process.
+    const auto copy = started(pid.toInt());
+    ASSERT_TRUE(copy);
     EXPECT_EQ(QFileInfo("/proc/" + pid + "/exe").symLinkTarget(), installed);
     EXPECT_TRUE(QFileInfo(home + "/.local/share/corvane/deep-search/engine/bin/pi").isExecutable());
     EXPECT_TRUE(readFile(home + "/.local/share/applications/com.pelm.corvane.menu-bar.desktop")
@@ -95,7 +98,7 @@ TEST(Entry, TheMoveFromDownloadsInstallsTheAppWithItsEngineAndStartsIt) {
     // fails, and is asked again.
     EXPECT_TRUE(
         waitUntil([&] { return runOnce({"--quit"}, env).status == 0; }, std::chrono::seconds(20)));
-    EXPECT_TRUE(waitUntil([&] { return !alive(pid.toInt()); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(waitUntil([&] { return !alive(*copy); }, std::chrono::seconds(20)));
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "support/Wait.h"
 
 #include <QTimer>
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -49,4 +51,46 @@ TEST(CommandBarShutDown, ASearchStuckInAReadHoldsTheQuitOnlyForAMoment) {
     for (auto& job : held)
         job.wait();
     EXPECT_TRUE(waitUntil([&] { return controller->model().idle(); }, 30s));
+}
+
+// A refresh of the index stuck in its listing (a login shell that does not answer) or a listing
+// of the watched folders stuck behind one holds the quit only for the bar's wait; once let go,
+// the refresh ends.
+TEST(CommandBarShutDown, AStuckRefreshOrFolderListingHoldsTheQuitOnlyForAMoment) {
+    for (const bool refresh : {true, false}) {
+        SCOPED_TRACE(refresh ? "refresh" : "folder listing");
+        SessionIndex index{TestEnvironment::home() + (refresh ? "/r" : "/l") + "/sessions.db"};
+        CommandBarController::Services services;
+        services.model.runningKeys = [] {
+            return QSet<QString>();
+        };
+        auto controller = std::make_unique<CommandBarController>(index, false, services);
+        ASSERT_TRUE(waitUntil([&] { return controller->model().idle(); }));
+
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::future<void> listing;
+        if (refresh)
+            index.refresh([released] {
+                released.wait();
+                return SessionSources::Listings{};
+            });
+        else
+            listing = SerialQueue::named("session-sync.fs").start([released] { released.wait(); });
+        // The quit's own wait blocks this thread, so the stuck read is let go from another one.
+        std::promise<void> quitEnded;
+        std::atomic<bool> letGo{false};
+        std::thread rescue([&, ended = quitEnded.get_future()] {
+            if (ended.wait_for(120s) == std::future_status::timeout)
+                letGo = true;
+            release.set_value();
+        });
+        controller->shutDown();
+        EXPECT_FALSE(letGo) << "the quit waited for the stuck read";
+        quitEnded.set_value();
+        rescue.join();
+        if (listing.valid())
+            listing.wait();
+        EXPECT_TRUE(waitUntil([&] { return !index.isRefreshing(); }, 30s));
+    }
 }

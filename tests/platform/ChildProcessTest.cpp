@@ -332,15 +332,21 @@ TEST(ChildProcess, GrandchildHoldingStdoutCannotHangTheRun) {
         std::chrono::milliseconds pipeGrace;
         bool timedOut;
     };
+    // The grandchild's sleep, which could only end by SIGKILL before its time: the child tells its
+    // stat line only once the grandchild ignores SIGTERM (bit 15 of its SigIgn mask), which
+    // under load may be well after it was started.
+    const char* ignoring = "(trap '' TERM; exec sleep 30) & "
+                           "until [ $((0x$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$!/status) & "
+                           "0x4000)) != 0 ]; do sleep 0.01; done";
     const Case cases[] = {
-        {"child exits at once", "sleep 30", "exit 0", 20s, 300ms, false},
-        {"child exits, end at the time-out", "sleep 30", "exit 0", 500ms, 60s, true},
-        {"child hangs too", "sleep 30", "sleep 30", 500ms, 300ms, true},
-        {"grandchild ignores SIGTERM", "(trap '' TERM; exec sleep 30)", "sleep 30", 300ms, 300ms,
-         true},
+        {"child exits at once", "sleep 30 &", "exit 0", 20s, 300ms, false},
+        {"child exits, end at the time-out", "sleep 30 &", "exit 0", 500ms, 60s, true},
+        {"child hangs too", "sleep 30 &", "sleep 30", 500ms, 300ms, true},
+        // The time-out leaves the child time to see the trap set.
+        {"grandchild ignores SIGTERM", ignoring, "sleep 30", 3s, 300ms, true},
     };
     for (const Case& c : cases) {
-        Spec spec = shell(QStringLiteral("%1 & read -r line </proc/$!/stat; echo \"$line\"; %2")
+        Spec spec = shell(QStringLiteral("%1\nread -r line </proc/$!/stat; echo \"$line\"; %2")
                               .arg(QString::fromLatin1(c.grandchild), QString::fromLatin1(c.then)));
         spec.timeout = c.timeout;
         spec.pipeGrace = c.pipeGrace;
@@ -467,10 +473,13 @@ TEST(ChildProcess, StartDetachedLeavesTheProgramRunningInASessionOfItsOwn) {
         QFile file(pidFile);
         return file.open(QIODevice::ReadOnly) && (pid = file.readAll().trimmed().toInt()) > 0;
     }));
+    // Not our child: once it ends, its id may name another process.
+    const auto detached = ::started(pid);
+    ASSERT_TRUE(detached);
     EXPECT_NE(::getsid(pid), ::getsid(0));
     ChildProcess::endAll();
-    EXPECT_TRUE(alive(pid));
-    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(alive(*detached));
+    sendSignal(*detached, SIGKILL);
 
     spec.program = QStringLiteral("no-such-program-here");
     const Result missing = ChildProcess::startDetached(spec);

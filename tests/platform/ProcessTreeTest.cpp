@@ -51,27 +51,35 @@ QString roleOf(pid_t pid) {
 }
 
 // Starts the fake tree as a child on the blocking executor; the run ends once the tree is gone.
+// Each process is known by its start time too: once it ends, its id may soon name another.
 struct RunningTree {
     std::shared_ptr<ChildProcess> child;
     std::optional<ChildProcess::Result> result;
-    std::map<QString, pid_t> pids;
+    std::map<QString, StartedProcess> processes;
 
     explicit RunningTree(QStringList arguments) {
+        const bool ignoring = arguments.contains(QStringLiteral("ignore-term"));
         ChildProcess::Spec spec;
         spec.program = TestEnvironment::fake(QStringLiteral("tree"));
         spec.arguments = QStringList{QStringLiteral("P")} + arguments;
         child = std::make_shared<ChildProcess>(spec);
         ChildProcess::runAsync(child).then([this](ChildProcess::Result r) { result = r; });
         // A child forked but not yet started as itself still shows its parent's role: the tree
-        // is up once each of the four roles is its own process.
+        // is up once each of the four roles is its own process (and ignores SIGTERM, when told).
         waitUntil([&] {
-            pids.clear();
+            processes.clear();
             if (child->pid() != 0)
                 for (pid_t pid : ProcessTree::family(child->pid()))
-                    pids[roleOf(pid)] = pid;
-            return pids.size() == 4 && pids.count("P") && pids.count("Q") && pids.count("R") &&
-                   pids.count("S");
+                    if (const auto process = started(pid);
+                        process && (!ignoring || ignores(pid, SIGTERM)))
+                        processes[roleOf(pid)] = *process;
+            return processes.size() == 4 && processes.count("P") && processes.count("Q") &&
+                   processes.count("R") && processes.count("S");
         });
+    }
+    pid_t pid(const QString& role) const {
+        const auto found = processes.find(role);
+        return found == processes.end() ? 0 : found->second.pid;
     }
     ~RunningTree() {
         child->cancel();
@@ -81,29 +89,29 @@ struct RunningTree {
 
 TEST(ProcessTree, FamilyOfARealTreeAndDeepestFirstTermination) {
     RunningTree tree({});
-    ASSERT_EQ(tree.pids.size(), 4u);
-    const pid_t p = tree.pids["P"], q = tree.pids["Q"], r = tree.pids["R"], s = tree.pids["S"];
+    ASSERT_EQ(tree.processes.size(), 4u);
+    const pid_t p = tree.pid("P"), q = tree.pid("Q"), r = tree.pid("R"), s = tree.pid("S");
     EXPECT_EQ(ProcessTree::family(p), (std::vector<pid_t>{p, q, r, s}));
 
     EXPECT_EQ(ProcessTree::terminate(p), (std::vector<pid_t>{s, r, q, p}));
     EXPECT_TRUE(waitUntil([&] { return tree.result.has_value(); }, 5s));
     // A signalled process still needs its turn on a processor to end.
-    for (pid_t pid : {p, q, r, s})
-        EXPECT_TRUE(waitUntil([&] { return !alive(pid); }, 5s)) << pid;
+    for (const auto& [role, process] : tree.processes)
+        EXPECT_TRUE(waitUntil([&] { return !alive(process); }, 5s)) << role.toStdString();
     ASSERT_TRUE(tree.result);
     EXPECT_EQ(tree.result->signal, SIGTERM);
 }
 
 TEST(ProcessTree, TreeIgnoringSigtermDiesBySigkillAfterTheGrace) {
     RunningTree tree({QStringLiteral("ignore-term")});
-    ASSERT_EQ(tree.pids.size(), 4u);
-    const auto started = std::chrono::steady_clock::now();
-    ProcessTree::terminate(tree.pids["P"]);
+    ASSERT_EQ(tree.processes.size(), 4u);
+    const auto begun = std::chrono::steady_clock::now();
+    ProcessTree::terminate(tree.pid("P"));
     EXPECT_TRUE(waitUntil([&] { return tree.result.has_value(); }, 8s));
-    const auto took = std::chrono::steady_clock::now() - started;
+    const auto took = std::chrono::steady_clock::now() - begun;
     EXPECT_GE(took, 1500ms);
-    for (const auto& [role, pid] : tree.pids)
-        EXPECT_TRUE(waitUntil([pid = pid] { return !alive(pid); }, 5s)) << role.toStdString();
+    for (const auto& [role, process] : tree.processes)
+        EXPECT_TRUE(waitUntil([&] { return !alive(process); }, 5s)) << role.toStdString();
     ASSERT_TRUE(tree.result);
     EXPECT_EQ(tree.result->signal, SIGKILL);
 }

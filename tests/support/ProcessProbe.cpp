@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,17 +40,53 @@ bool alive(const StartedProcess& process) {
     return runs(stat) && stat->startTicks == process.startTicks;
 }
 
-std::vector<pid_t> processesWith(const QByteArray& marker) {
-    std::vector<pid_t> found;
+bool ignores(pid_t pid, int signal) {
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("SigIgn:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask >> (signal - 1) & 1) != 0;
+        }
+    return false;
+}
+
+bool sendSignal(const StartedProcess& process, int signal) {
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, process.pid, 0));
+    if (descriptor < 0)
+        return false;
+    // Once the descriptor holds the process, its id cannot pass on: checked now, it stays true.
+    const auto stat = ProcReader::stat(process.pid);
+    const bool same = stat && stat->startTicks == process.startTicks;
+    const bool sent = same && ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0) == 0;
+    ::close(descriptor);
+    return sent;
+}
+
+std::vector<StartedProcess> startedWith(const QByteArray& marker) {
+    std::vector<StartedProcess> found;
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         const pid_t pid = entry.toInt(&number);
         if (!number)
             continue;
+        // The arguments are of the process seen before and after them only when both are one.
+        const auto before = started(pid);
         QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (file.open(QIODevice::ReadOnly) && file.readAll().split('\0').contains(marker) &&
-            alive(pid))
-            found.push_back(pid);
+        if (!before || !file.open(QIODevice::ReadOnly) ||
+            !file.readAll().split('\0').contains(marker))
+            continue;
+        if (alive(*before))
+            found.push_back(*before);
     }
+    return found;
+}
+
+std::vector<pid_t> processesWith(const QByteArray& marker) {
+    std::vector<pid_t> found;
+    for (const StartedProcess& process : startedWith(marker))
+        found.push_back(process.pid);
     return found;
 }

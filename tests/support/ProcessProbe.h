@@ -22,6 +22,12 @@ std::optional<StartedProcess> started(pid_t pid);
 std::optional<StartedProcess> startedFromStat(const QByteArray& line);
 // True while that very process runs: not gone, not a zombie, its id not handed on.
 bool alive(const StartedProcess& process);
+// True when the process has the signal ignored (its SigIgn mask in /proc).
+bool ignores(pid_t pid, int signal);
+// Signals that very process, through a descriptor of its own; false when its id names no process
+// now or another one.
+bool sendSignal(const StartedProcess& process, int signal);
 
 // The running processes with the marker as one of their arguments (a word a test gives its tree).
+std::vector<StartedProcess> startedWith(const QByteArray& marker);
 std::vector<pid_t> processesWith(const QByteArray& marker);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
+#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,11 +47,12 @@ TEST(TestSupport, WaitUntilPumpsEvents) {
 }
 
 // A process is known by its id and start time: a zombie, or the id handed on to a later process,
-// reads as gone.
+// reads as gone and takes no signal.
 TEST(TestSupport, AProcessIsAliveOnlyAsItself) {
     // A child of our own, not reaped until the end: it stays a zombie once killed.
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::signal(SIGTERM, SIG_IGN);
         ::pause();
         ::_exit(0);
     }
@@ -66,12 +68,37 @@ TEST(TestSupport, AProcessIsAliveOnlyAsItself) {
     EXPECT_TRUE(alive(*saved));
     EXPECT_FALSE(alive(StartedProcess{pid, running->startTicks + 1}));
     EXPECT_FALSE(startedFromStat("12345"));
+    EXPECT_TRUE(waitUntil([&] { return ignores(pid, SIGTERM); }));
+    EXPECT_FALSE(ignores(pid, SIGINT));
 
-    ::kill(pid, SIGKILL);
+    EXPECT_FALSE(sendSignal(StartedProcess{pid, running->startTicks + 1}, SIGKILL));
+    EXPECT_TRUE(alive(*saved));
+    EXPECT_TRUE(sendSignal(*saved, SIGKILL));
     EXPECT_TRUE(waitUntil([&] { return !alive(*saved); }));
     EXPECT_EQ(::kill(pid, 0), 0) << "a zombie still answers signals";
     ::waitpid(pid, nullptr, 0);
     EXPECT_FALSE(alive(*saved));
+}
+
+// A client that connects as the last one leaves (the app checks its display, then opens it) must
+// not meet a server resetting itself, which turns it away now and then; a server on one processor
+// is slow enough to make that likely.
+TEST(TestSupport, WithXvfbTakesAClientRightAfterAnotherLeft) {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    int last = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &cpus))
+            last = cpu;
+    QProcess tool;
+    tool.start("taskset",
+               {"-c", QString::number(last),
+                qEnvironmentVariable("CORVANE_SOURCE_DIR") + "/tests/support/with-xvfb", "sh", "-c",
+                "i=0; while [ $i -lt 20 ]; do xdpyinfo >/dev/null || exit 1; "
+                "i=$((i + 1)); done"});
+    ASSERT_TRUE(tool.waitForFinished(120'000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
 TEST(TestSupport, StandInLogLeavesALineStillBeingWritten) {
@@ -111,7 +138,8 @@ TEST(TestSupport, DISABLED_HoldsItsHome) {
 struct HeldHome {
     std::unique_ptr<QProcess> test = std::make_unique<QProcess>();
     QString home;
-    pid_t tmuxServer = 0;
+    // Known by its start time too: ended, its id may soon name another process.
+    StartedProcess tmuxServer;
 };
 
 HeldHome holdHome(const QProcessEnvironment& env) {
@@ -128,7 +156,8 @@ HeldHome holdHome(const QProcessEnvironment& env) {
         QRegularExpression("held (\\S+) (\\d+)\n").match(output).capturedTexts();
     if (words.size() == 3) {
         held.home = words[1];
-        held.tmuxServer = words[2].toInt();
+        // Read while the held test keeps the server running.
+        held.tmuxServer = started(words[2].toInt()).value_or(StartedProcess{});
     }
     return held;
 }
