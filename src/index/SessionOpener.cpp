@@ -3,6 +3,7 @@
 #include "index/SessionSources.h"
 #include "platform/Blocking.h"
 #include "sessions/CodexThreads.h"
+#include "sessions/OtherHomeAgents.h"
 #include "sessions/ResumeClaims.h"
 #include "sessions/SessionFocus.h"
 #include "sessions/SessionHolders.h"
@@ -34,8 +35,7 @@ Hooks makeHooks() {
     made.reopen = reopen;
     made.openInTerminal = TerminalLauncher::open;
     made.running = [] {
-        return AgentSessionScanner::scan(QDir::homePath(), SessionSources::shellEnvironment(),
-                                         false);
+        return runningAgents(QDir::homePath(), SessionSources::shellEnvironment());
     };
     made.loaded = [](const IndexedSession& session) {
         return session.harness == QStringLiteral("codex") &&
@@ -129,6 +129,13 @@ QCoro::Task<void> launch(IndexedSession session, bool fork, QString script,
 Hooks& hooks() {
     static Hooks installed = makeHooks();
     return installed;
+}
+
+std::vector<AgentSession> runningAgents(const QString& home, const Environment& environment) {
+    std::vector<AgentSession> found = AgentSessionScanner::scan(home, environment, false);
+    for (AgentSession& other : OtherHomeAgents::find(home, environment))
+        found.push_back(std::move(other));
+    return found;
 }
 
 bool hasSchemeHandler(const QString& scheme) {

@@ -90,6 +90,10 @@ std::optional<QUrl> desktopAppURL(const IndexedSession& session, bool asked);
 
 // ---- This platform's parts ----
 
+// What may hold a conversation: this user's agent sessions, and the agents started under
+// another home that write into our agent folders (OtherHomeAgents), which nothing acts on.
+std::vector<AgentSession> runningAgents(const QString& home, const Environment& environment);
+
 // A desktop entry in the XDG data folders lists x-scheme-handler/<scheme>.
 bool hasSchemeHandler(const QString& scheme);
 // One running program of this user.

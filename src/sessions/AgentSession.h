@@ -45,6 +45,9 @@ struct AgentSession {
     QStringList resumeOptions;
     bool launchUnknown = false;
     std::optional<QStringList> program;
+    // Started under this other home, whose agent folder is ours (OtherHomeAgents): it is only
+    // counted as one that may hold a conversation, never acted on.
+    std::optional<QString> otherHome;
 
     bool operator==(const AgentSession& other) const = default;
 

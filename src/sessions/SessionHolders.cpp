@@ -28,7 +28,9 @@ QString where(const std::vector<AgentSession>& sessions) {
     QStringList places;
     for (const AgentSession& s : sessions) {
         QString place = AgentSession::displayName(s.harness) + QStringLiteral(" in ") +
-                        (s.tmux ? QStringLiteral("tmux") : s.terminal.value_or(s.tty));
+                        (s.otherHome ? QStringLiteral("another home, ") + *s.otherHome
+                         : s.tmux    ? QStringLiteral("tmux")
+                                     : s.terminal.value_or(s.tty));
         if (const auto folder = s.shortDirectory())
             place += QStringLiteral(" (") + *folder + QLatin1Char(')');
         if (!places.contains(place))
