@@ -3,6 +3,8 @@
 // turning a square on every frame, with --fade one whose whole picture (a gradient) fades in and
 // out on every frame, on the same X server and renderer the app gets.
 // Usage: bench_app_floor [--text] [--spin] [--fade] [width height]
+#include "../support/FadingPicture.h"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
@@ -14,21 +16,15 @@ int main(int argc, char** argv) {
     const bool fade = arguments.removeAll(QStringLiteral("--fade")) > 0;
     const int width = arguments.value(0, QStringLiteral("800")).toInt();
     const int height = arguments.value(1, QStringLiteral("600")).toInt();
-    const QString field =
-        text   ? QStringLiteral("TextInput { x: 60; y: 20; width: 600; height: 58;"
-                                  " font.pixelSize: 18; focus: true }")
-        : spin ? QStringLiteral("Rectangle { x: 40; y: 40; width: 160; height: 160;"
-                                " color: \"white\"; RotationAnimation on rotation {"
-                                " from: 0; to: 360; duration: 8000;"
-                                " loops: Animation.Infinite } }")
-        : fade ? QStringLiteral("Rectangle { anchors.fill: parent; gradient: Gradient {"
-                                " orientation: Gradient.Horizontal;"
-                                " GradientStop { position: 0; color: \"#60dfef1e\" }"
-                                " GradientStop { position: 1; color: \"#20ffffff\" } }"
-                                " SequentialAnimation on opacity { loops: Animation.Infinite;"
-                                " NumberAnimation { from: 0.4; to: 1; duration: 2000 }"
-                                " NumberAnimation { from: 1; to: 0.4; duration: 2000 } } }")
-               : QString();
+    const QString field = text ? QStringLiteral("TextInput { x: 60; y: 20; width: 600; height: 58;"
+                                                " font.pixelSize: 18; focus: true }")
+                          : spin
+                              ? QStringLiteral("Rectangle { x: 40; y: 40; width: 160; height: 160;"
+                                               " color: \"white\"; RotationAnimation on rotation {"
+                                               " from: 0; to: 360; duration: 8000;"
+                                               " loops: Animation.Infinite } }")
+                          : fade ? fadingPicture(QStringLiteral("anchors.fill: parent"))
+                                 : QString();
     QQmlApplicationEngine engine;
     engine.loadData(QStringLiteral("import QtQuick\nWindow { width: %1; height: %2; visible: true;"
                                    " title: \"floor\"; %3 }")

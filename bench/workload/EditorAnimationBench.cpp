@@ -11,6 +11,7 @@
 // CPU (LIBGL_ALWAYS_SOFTWARE=1 on Xvfb) the program chooses the software scene graph as the app
 // does, and the floors draw with it too; QT_QUICK_BACKEND=rhi keeps OpenGL, for the figure
 // before.
+#include "../support/FadingPicture.h"
 #include "companion/Companion.h"
 #include "companion/Workloads.h"
 #include "ui/SoftwareRasterizer.h"
@@ -62,14 +63,9 @@ void Animating(benchmark::State& state) {
                                                  " { from: 0; to: 360; duration: 4000;"
                                                  " loops: Animation.Infinite } }")));
         if (shown == 4)
-            floor->setSource(QUrl(QStringLiteral(
-                "data:text/plain,import QtQuick; Rectangle { y: 140; width: 680; height: 220;"
-                " gradient: Gradient { orientation: Gradient.Horizontal;"
-                " GradientStop { position: 0; color: '#60dfef1e' }"
-                " GradientStop { position: 1; color: '#20ffffff' } }"
-                " SequentialAnimation on opacity { loops: Animation.Infinite;"
-                " NumberAnimation { from: 0.4; to: 1; duration: 2000 }"
-                " NumberAnimation { from: 1; to: 0.4; duration: 2000 } } }")));
+            floor->setSource(
+                QUrl(QStringLiteral("data:text/plain,import QtQuick; ") +
+                     fadingPicture(QStringLiteral("y: 140; width: 680; height: 220"))));
         floor->show();
     } else {
         // The models the CLI lists, as once they have come, unless they are still loading.

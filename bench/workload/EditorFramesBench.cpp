@@ -6,6 +6,7 @@
 // under `valgrind --tool=callgrind` (with `--benchmark_filter` to one arg) the instructions per
 // frame repeat within about 1 %, which tells a change of a few percent apart. Arg 0
 // the floor, 1 the editor shown with the models the CLI lists.
+#include "../support/FadingPicture.h"
 #include "companion/Companion.h"
 #include "companion/Workloads.h"
 #include "graphics/RouteClock.h"
@@ -64,14 +65,8 @@ void Frames(benchmark::State& state) {
         floor = std::make_unique<QQuickView>();
         floor->resize(680, 700);
         floor->setColor(Qt::black);
-        floor->setSource(QUrl(QStringLiteral(
-            "data:text/plain,import QtQuick; Rectangle { y: 140; width: 680; height: 220;"
-            " gradient: Gradient { orientation: Gradient.Horizontal;"
-            " GradientStop { position: 0; color: '#60dfef1e' }"
-            " GradientStop { position: 1; color: '#20ffffff' } }"
-            " SequentialAnimation on opacity { loops: Animation.Infinite;"
-            " NumberAnimation { from: 0.4; to: 1; duration: 2000 }"
-            " NumberAnimation { from: 1; to: 0.4; duration: 2000 } } }")));
+        floor->setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick; ") +
+                              fadingPicture(QStringLiteral("y: 140; width: 680; height: 220"))));
         floor->show();
         window = floor.get();
     } else {
