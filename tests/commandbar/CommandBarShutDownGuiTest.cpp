@@ -13,16 +13,29 @@
 
 using namespace std::chrono_literals;
 
-// A search stuck in a read of the index (the index's queue and its readers' queues held) holds
-// the quit only for the bar's wait, not for good; once the read ends, its result arrives safely.
-TEST(CommandBarShutDown, ASearchStuckInAReadHoldsTheQuitOnlyForAMoment) {
-    SessionIndex index{TestEnvironment::home() + "/support/sessions.db"};
+namespace {
+
+// The bar over `index`, with no agent running, once its first listing is done; none if it never
+// settles.
+std::unique_ptr<CommandBarController> idleBar(SessionIndex& index) {
     CommandBarController::Services services;
     services.model.runningKeys = [] {
         return QSet<QString>();
     };
     auto controller = std::make_unique<CommandBarController>(index, false, services);
-    ASSERT_TRUE(waitUntil([&] { return controller->model().idle(); }));
+    if (!waitUntil([&] { return controller->model().idle(); }))
+        return nullptr;
+    return controller;
+}
+
+} // namespace
+
+// A search stuck in a read of the index (the index's queue and its readers' queues held) holds
+// the quit only for the bar's wait, not for good; once the read ends, its result arrives safely.
+TEST(CommandBarShutDown, ASearchStuckInAReadHoldsTheQuitOnlyForAMoment) {
+    SessionIndex index{TestEnvironment::home() + "/support/sessions.db"};
+    auto controller = idleBar(index);
+    ASSERT_TRUE(controller);
 
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -60,12 +73,8 @@ TEST(CommandBarShutDown, AStuckRefreshOrFolderListingHoldsTheQuitOnlyForAMoment)
     for (const bool refresh : {true, false}) {
         SCOPED_TRACE(refresh ? "refresh" : "folder listing");
         SessionIndex index{TestEnvironment::home() + (refresh ? "/r" : "/l") + "/sessions.db"};
-        CommandBarController::Services services;
-        services.model.runningKeys = [] {
-            return QSet<QString>();
-        };
-        auto controller = std::make_unique<CommandBarController>(index, false, services);
-        ASSERT_TRUE(waitUntil([&] { return controller->model().idle(); }));
+        auto controller = idleBar(index);
+        ASSERT_TRUE(controller);
 
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();

@@ -78,6 +78,17 @@ protected:
             .trimmed();
     }
 
+    // The controller's services over this test's home and the agents' environment.
+    RestartController::Services machine() {
+        RestartController::Services services;
+        services.home = home;
+        services.ledgerDirectory = home + "/state";
+        services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
+            co_return environment;
+        };
+        return services;
+    }
+
     QString home, bin, log, claude;
     Environment environment;
     SessionRestart::Timing savedTiming;
@@ -189,13 +200,8 @@ TEST_F(RestartTmuxTest, AgentThatIgnoresTerminationIsHandedToTheUser) {
     ASSERT_TRUE(session);
 
     auto pasteboard = std::make_shared<RecordingPasteboard>();
-    RestartController::Services services;
+    RestartController::Services services = machine();
     services.pasteboard = pasteboard;
-    services.home = home;
-    services.ledgerDirectory = home + "/state";
-    services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
-        co_return environment;
-    };
     RestartController controller(services);
     controller.restartSession(*session);
     ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
@@ -223,12 +229,7 @@ TEST_F(RestartTmuxTest, ALedgerChangeListsTheAgentAndTwoClicksRestartItInPlace) 
                             QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc(), {},
                             {}, {}, home + "/state");
 
-    RestartController::Services services;
-    services.home = home;
-    services.ledgerDirectory = home + "/state";
-    services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
-        co_return environment;
-    };
+    RestartController::Services services = machine();
     services.connectionUpdate = [](const QString&, double) {
     };
     RestartController controller(services);
@@ -259,12 +260,7 @@ TEST_F(RestartTmuxTest, AQuitThatComesBeforeTheAgentIsQuitLeavesItRunning) {
     ASSERT_TRUE(tmux.start({claude, "--session-id", "abc"}));
     auto session = waitForSession("abc");
     ASSERT_TRUE(session);
-    RestartController::Services services;
-    services.home = home;
-    services.ledgerDirectory = home + "/state";
-    services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
-        co_return environment;
-    };
+    RestartController::Services services = machine();
     RestartController controller(services);
     // The restart is looking at the machine again when the quit begins.
     controller.restartSession(*session);
@@ -283,12 +279,7 @@ TEST_F(RestartTmuxTest, AnAgentLeftQuitByTheAppsQuitIsNamedInANotification) {
     ASSERT_TRUE(session);
     SessionRestart::timing().beforeTmux = std::chrono::milliseconds(1500);
     QStringList posted;
-    RestartController::Services services;
-    services.home = home;
-    services.ledgerDirectory = home + "/state";
-    services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
-        co_return environment;
-    };
+    RestartController::Services services = machine();
     services.post = [&posted](const QString& title, const QString& body) {
         posted << title + ": " + body;
     };
