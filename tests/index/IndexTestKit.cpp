@@ -260,6 +260,14 @@ Asked askOf(int table, const QStringList& terms, bool near, int limit) {
     return asked;
 }
 
+QStringList answerOf(const std::vector<SessionHit>& hits) {
+    QStringList out;
+    for (const SessionHit& hit : hits)
+        out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
+                   QString::number(hit.score, 'g', 12);
+    return out;
+}
+
 void expectFixture(const QString& relative, const QByteArray& actual) {
     const QString path = TestEnvironment::fixture(relative);
     if (qgetenv("CORVANE_WRITE_FIXTURES") == "1") {

@@ -2,6 +2,7 @@
 
 #include "index/FullTextRank.h"
 #include "index/SessionDocument.h"
+#include "index/SessionHit.h"
 #include "index/TopRows.h"
 #include "platform/SqlDatabase.h"
 
@@ -72,6 +73,10 @@ struct Asked {
     std::string what;
 };
 Asked askOf(int table, const QStringList& terms, bool near, int limit);
+
+// A search's answer as two searches are compared: each row's key, marked title, passage and
+// score to 12 digits.
+QStringList answerOf(const std::vector<SessionHit>& hits);
 
 // Compares `actual` with a file under tests/fixtures, line by line; with
 // CORVANE_WRITE_FIXTURES=1 in the environment it writes the file instead.

@@ -13,14 +13,6 @@ using namespace IndexTestKit;
 
 namespace {
 
-QStringList answerOf(const std::vector<SessionHit>& hits) {
-    QStringList out;
-    for (const SessionHit& hit : hits)
-        out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
-                   QString::number(hit.score, 'g', 12);
-    return out;
-}
-
 // The statements of a connection that read every row's letter counts, or every row's length.
 struct WholeReads {
     int letters = 0;

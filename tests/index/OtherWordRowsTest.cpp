@@ -29,14 +29,6 @@ const QStringList moreTexts{"the session s\u00dfo of the parser",
                             "session \u0219tream parser the p\u00f8rt session s\u00dfa",
                             "a session of the day, parser far from here and then s\u00dfb"};
 
-QStringList answerOf(const std::vector<SessionHit>& hits) {
-    QStringList out;
-    for (const SessionHit& hit : hits)
-        out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
-                   QString::number(hit.score, 'g', 12);
-    return out;
-}
-
 } // namespace
 
 // Letters typed one after another after the same words, the other words' rows read once (ahead

@@ -73,19 +73,12 @@ void expectAnswersAsAsked(const QString& path, const QStringList& queries) {
     SessionStore store(path, Clock::system(), 3);
     SessionSearch shortened(store), asked(store, SessionSearch::Stems::Asked);
     const QDateTime at = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
-    auto answer = [](const std::vector<SessionHit>& hits) {
-        QStringList out;
-        for (const SessionHit& hit : hits)
-            out << hit.session.key + " | " + hit.markedTitle + " | " + hit.snippet + " | " +
-                       QString::number(hit.score, 'g', 12);
-        return out;
-    };
     for (const int limit : {4, 40}) {
         for (const QString& query : queries) {
             const QStringList want =
-                answer(asked.search(query, limit, at, SessionSearch::Corrections::Held, {}));
+                answerOf(asked.search(query, limit, at, SessionSearch::Corrections::Held, {}));
             const QStringList got =
-                answer(shortened.search(query, limit, at, SessionSearch::Corrections::Held, {}));
+                answerOf(shortened.search(query, limit, at, SessionSearch::Corrections::Held, {}));
             EXPECT_EQ(got, want) << query.toStdString() << " limit " << limit;
         }
     }
