@@ -144,6 +144,8 @@ struct RefreshReads::SnapshotPlan {
     // The history ranges among the windows (all but today), loading until their usage comes.
     std::vector<Key> ranges;
     bool workloads = false; // the agents' workload lists come along
+    // The workload saves landed as the run began: a detail saved since keeps what was saved.
+    std::uint64_t workloadSaves = 0;
     // The connected agents whose workload lists load until their line comes.
     std::set<QString> loadingAgents;
 };
@@ -215,6 +217,7 @@ RefreshReads::planSnapshot(const std::optional<std::set<Key>>& windows) const {
     const ReadScope& scope = scope_;
     SnapshotPlan plan;
     plan.full = !windows;
+    plan.workloadSaves = workloadReads_.savesLanded();
     plan.probing =
         plan.full && !usage_.state().checkedDefaultRange && !scope.selection->pickedRange();
 
@@ -294,7 +297,7 @@ void RefreshReads::take(const std::optional<SnapshotLine>& line, int captured,
     if (progress.expired && line->section != QLatin1String("status"))
         return;
     readProbe(*line, plan, progress);
-    const bool applied = apply(*line, false);
+    const bool applied = apply(*line, false, plan.workloadSaves);
     noteArrival(*line, progress);
     if (plan.probing && !progress.decided && progress.monthReceived && progress.weekReceived &&
         scope_.connected()) {
@@ -481,7 +484,7 @@ QCoro::Task<bool> RefreshReads::separateReads(int captured,
     co_return outdated;
 }
 
-bool RefreshReads::apply(const SnapshotLine& line, bool cached) {
+bool RefreshReads::apply(const SnapshotLine& line, bool cached, std::uint64_t workloadSaves) {
     const QString& section = line.section;
     const std::int64_t days = line.days.value_or(1);
 
@@ -513,7 +516,7 @@ bool RefreshReads::apply(const SnapshotLine& line, bool cached) {
         return usage_.apply(line, cached);
     }
     if (section == QLatin1String("workloads") || section == QLatin1String("workload"))
-        return workloadReads_.apply(line, cached);
+        return workloadReads_.apply(line, cached, workloadSaves);
     return false;
 }
 

@@ -52,8 +52,9 @@ public:
                                      std::optional<std::set<Key>> windows);
     // Status, harness list and today's usage as separate runs; true where the CLI is outdated.
     QCoro::Task<bool> separateReads(int captured, std::vector<std::shared_ptr<CLIWorker>> workers);
-    // One snapshot line, streamed or from the day's cache; false where it was not applied.
-    bool apply(const SnapshotLine& line, bool cached);
+    // One snapshot line, streamed or from the day's cache; false where it was not applied. A
+    // stream's line comes with the workload saves landed as it began (cached: none).
+    bool apply(const SnapshotLine& line, bool cached, std::uint64_t workloadSaves = 0);
     // Clears the day's reads once the day (or the account) the usage belongs to has changed.
     void rollOverDay();
     // The signed-in user and the start of their day.

@@ -120,7 +120,7 @@ void WorkloadReads::loadDue(const std::vector<Harness>& shown) {
             loadStrategies(h.harness, !fresh(h.harness));
 }
 
-bool WorkloadReads::apply(const SnapshotLine& line, bool cached) {
+bool WorkloadReads::apply(const SnapshotLine& line, bool cached, std::uint64_t began) {
     Workloads& workloads = workloads_;
     if (line.section == QLatin1String("workloads")) {
         if (!line.harness)
@@ -141,7 +141,7 @@ bool WorkloadReads::apply(const SnapshotLine& line, bool cached) {
         return false;
     }
     if (line.section == QLatin1String("workload")) {
-        if (!line.id)
+        if (!line.id || savedSince(*line.id, began))
             return false;
         auto outcome = decodeLine<WorkloadDetail>(line);
         if (auto* detail = outcome.get()) {
@@ -172,6 +172,11 @@ void WorkloadReads::prefetchWorkloadDetails(const StrategySet& set) {
     }
 }
 
+bool WorkloadReads::savedSince(const QString& id, std::uint64_t began) const {
+    auto saved = savedAt_.find(id);
+    return saved != savedAt_.end() && saved->second > began;
+}
+
 QString WorkloadReads::readFailure(const std::exception_ptr& error, const QString& outdated) const {
     return CLIGateway::isOutdated(error) ? outdated : scope_.gateway->note(error);
 }
@@ -182,15 +187,25 @@ void WorkloadReads::loadWorkloadDetail(const StrategyChoice& choice, bool quiet)
         return;
     const QString id = choice.id();
     const QString reader = QStringLiteral("workload:") + id;
-    if (optionReads_->running(reader))
+    if (optionReads_->running(reader)) {
+        // The running read may answer with what was there before a save: this one follows it.
+        if (auto began = detailsBegan_.find(id);
+            began != detailsBegan_.end() && savedSince(id, began->second))
+            detailsAgain_.insert_or_assign(id, std::pair{choice, quiet});
         return;
+    }
     if (!quiet && workloads->workloadErrors().count(id))
         workloads->changeWorkloadErrors([&](auto& map) { map.erase(id); });
+    const std::uint64_t began = savesLanded_;
+    detailsBegan_.insert_or_assign(id, began);
     ReadRun run{.arguments = Command::workload(id, choice.isCompany()), .background = quiet};
     optionReads_->start(
-        this, reader, std::move(run), [this, workloads, id, quiet](const ReadReply& reply) {
+        this, reader, std::move(run),
+        [this, workloads, id, quiet, began](const ReadReply& reply) {
             if (reply.bytes() && !reply.current)
                 return; // another account's detail
+            if (savedSince(id, began))
+                return;
             ValueOrError<WorkloadDetail> detail = reply.decode<WorkloadDetail>();
             if (detail.ok()) {
                 const auto publish = [&] {
@@ -208,6 +223,11 @@ void WorkloadReads::loadWorkloadDetail(const StrategyChoice& choice, bool quiet)
                     QStringLiteral("Update the Pelm CLI to see workload settings here."));
                 workloads->changeWorkloadErrors([&](auto& map) { map.insert_or_assign(id, text); });
             }
+        },
+        [this, id] {
+            detailsBegan_.erase(id);
+            if (auto again = detailsAgain_.extract(id))
+                loadWorkloadDetail(again.mapped().first, again.mapped().second);
         });
 }
 
@@ -286,6 +306,7 @@ void WorkloadReads::saveWorkload(const QString& harness, const WorkloadDraft& dr
         if (ran.ok()) {
             try {
                 WorkloadDetail detail = CLIGateway::decodeReply<WorkloadDetail>(ran.value());
+                self->savedAt_.insert_or_assign(detail.id, ++self->savesLanded_);
                 workloads->changeWorkloadDetails(
                     [&](auto& map) { map.insert_or_assign(detail.id, detail); });
                 workloads->setExpandedWorkload(std::optional(detail.id));

@@ -8,8 +8,10 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -48,8 +50,11 @@ public:
     bool due(const std::vector<Harness>& shown) const;
     // Reads the list of each connected harness that chooses workloads, quietly where it is due.
     void loadDue(const std::vector<Harness>& shown);
-    // A streamed workload list or detail; false where the line is not one or does not decode.
-    bool apply(const SnapshotLine& line, bool cached);
+    // A streamed workload list or detail; false where the line is not one or does not decode,
+    // or is a detail saved since its stream began (`began`: savesLanded() then; cached: 0).
+    bool apply(const SnapshotLine& line, bool cached, std::uint64_t began = 0);
+    // How many saves have landed; a read notes it as it begins.
+    std::uint64_t savesLanded() const { return savesLanded_; }
 
     // The harness's own workload set, or another's unconfirmed (second: it is the harness's).
     std::optional<std::pair<StrategySet, bool>> workloadSet(const QString& harness) const;
@@ -69,6 +74,9 @@ private:
     friend struct CompanionTestAccess;
 
     void prefetchWorkloadDetails(const StrategySet& set);
+    // A read that began at `began` is older than the detail's last save: what the save wrote
+    // stays.
+    bool savedSince(const QString& id, std::uint64_t began) const;
     // The error text of a failed option or detail read.
     QString readFailure(const std::exception_ptr& error, const QString& outdated) const;
 
@@ -81,4 +89,11 @@ private:
     // The workload lists by harness; the editor's options and the workload details by reader.
     std::unique_ptr<KeyedRead<QString>> strategyReads_;
     std::unique_ptr<KeyedRead<QString>> optionReads_;
+    // The saves landed so far, and the count at each workload's last save.
+    std::uint64_t savesLanded_ = 0;
+    std::map<QString, std::uint64_t> savedAt_;
+    // The running detail reads by workload with the count they began at, and the detail reads
+    // asked for while one begun before a save ran (quiet or not), to follow it.
+    std::map<QString, std::uint64_t> detailsBegan_;
+    std::map<QString, std::pair<StrategyChoice, bool>> detailsAgain_;
 };

@@ -2,6 +2,10 @@
 #include "CompanionTestAccess.h"
 #include "cli/Wire.h"
 #include "companion/CompanionCommands.h"
+#include "support/QtPrinters.h"
+#include "support/StandInLog.h"
+
+#include <QProcess>
 
 // The model picker, workload lists and settings, the editor's option reads and the workload
 // save, against the stand-in CLI.
@@ -30,6 +34,35 @@ protected:
                 found.push_back(run);
         return found;
     }
+    // The weighted workload's benchmarks as shown, "id=weight" each.
+    static QStringList weights(Companion& c) {
+        QStringList found;
+        const auto& details = c.workloads().workloadDetails();
+        if (auto detail = details.find(weighted); detail != details.end())
+            if (detail->second.benchmarks)
+                for (const auto& b : *detail->second.benchmarks)
+                    found << b.benchmarkId + "=" + QString::number(b.weight);
+        return found;
+    }
+    // Saves its weights as 70/30 and waits for the save to land.
+    static bool saveWeights(Companion& c) {
+        WorkloadDetail bench;
+        bench.id = weighted;
+        bench.harnessStrategy = "benchmark";
+        WorkloadDraft draft(bench);
+        draft.weights = {{"terminal_bench", 70}, {"swe_bench_verified", 30}};
+        c.workloadReads().saveWorkload("codex", draft, bench);
+        return waitUntil([&] { return !c.workloads().savingWorkload(); }, std::chrono::seconds(30));
+    }
+    static void readDetail(Companion& c) {
+        StrategyChoice choice;
+        choice.kind = "workload";
+        choice.profileID = weighted;
+        c.workloadReads().loadWorkloadDetail(choice);
+    }
+    static inline const QString weighted = "wl_bench_weighted";
+    static inline const QStringList saved{"terminal_bench=70", "swe_bench_verified=30"};
+
     bool idle(Companion& c) {
         return waitUntil([&] {
             return c.workloads().loadingStrategies().empty() && !c.workloads().savingWorkload() &&
@@ -215,6 +248,59 @@ TEST_F(CompanionWorkloadSavingTest, RowNamesFollowTheListAndCatalog) {
     Harness unknown;
     unknown.harness = "nothing-read";
     EXPECT_FALSE(c.workloadReads().routingName(unknown));
+}
+
+// A refresh that began before a save streams the settings as they stood then; they must not
+// replace what the save wrote, while a read begun after the save is heard.
+TEST_F(CompanionWorkloadSavingTest, ASavedDetailOutlastsAStreamBegunBeforeTheSave) {
+    const auto streamedDetails = [] {
+        for (const Json& record : StandInLog::records(TestEnvironment::home() + "/standin"))
+            if (record.find("event")->toString() == "line" && record.find("section") &&
+                record.find("section")->toString() == "workload")
+                return true;
+        return false;
+    };
+    // The first refresh streams every workload's settings last, one line at a time.
+    scenario(R"({"snapshot_pause_ms": 150})");
+    Companion& c = start();
+    ASSERT_TRUE(waitUntil([&] { return c.account().signedInUser().has_value(); },
+                          std::chrono::seconds(30)));
+    ASSERT_TRUE(c.refreshLoop().refreshing());
+    ASSERT_TRUE(saveWeights(c));
+    ASSERT_FALSE(streamedDetails()) << "the save landed after the stream's settings";
+    EXPECT_EQ(weights(c), saved);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(streamedDetails());
+    EXPECT_EQ(weights(c), saved);
+
+    // Changed beside the app, then read again.
+    QProcess edit;
+    edit.start(TestEnvironment::pelm(),
+               {"--quiet", "--output", "json", "corvane", "workloads", "edit", weighted,
+                R"(--json={"benchmarks":[{"benchmark_id":"swe_bench_verified","weight":55},)"
+                R"({"benchmark_id":"terminal_bench","weight":45}]})"});
+    ASSERT_TRUE(edit.waitForFinished(30000));
+    ASSERT_EQ(edit.exitCode(), 0) << edit.readAllStandardOutput().toStdString();
+    readDetail(c);
+    EXPECT_TRUE(waitUntil([&] {
+        return weights(c) == QStringList{"swe_bench_verified=55", "terminal_bench=45"};
+    }));
+}
+
+// A detail read begun before a save is not heard; one asked for while it runs follows it.
+TEST_F(CompanionWorkloadSavingTest, ADetailAskedForDuringAnOlderReadIsReadAgain) {
+    Companion& c = connected();
+    scenario(R"({"rules": [{"command": "workloads show", "delay_seconds": 3}]})");
+    const int shows = runsOf("workloads", "show");
+    readDetail(c);
+    ASSERT_TRUE(saveWeights(c));
+    ASSERT_TRUE(c.gateway().hasReader("workload:" + weighted)) << "the read ended before the save";
+    scenario("{}");
+    c.workloads().changeWorkloadDetails([](auto& map) { map.erase(weighted); });
+    readDetail(c);
+    ASSERT_TRUE(waitUntil([&] { return !weights(c).isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(weights(c), saved);
+    EXPECT_EQ(runsOf("workloads", "show"), shows + 2);
 }
 
 } // namespace
