@@ -212,8 +212,7 @@ TEST(ShareTool, TheBridgeEndsWithTheToolWithItsWholeGroup) {
     ASSERT_TRUE(member) << read(marker).toStdString();
     EXPECT_TRUE(waitUntil([&] { return !alive(*member); }))
         << "the bridge's group outlived the tool";
-    if (alive(*member))
-        ::kill(member->pid, SIGKILL);
+    sendSignal(*member, SIGKILL); // only that very process, should it still run
 }
 
 TEST(ShareTool, MisuseExitsWith64AndFailuresWithTheirSentence) {
