@@ -1,5 +1,6 @@
 #include "platform/ChildProcessRun.h"
 
+#include "platform/PidFd.h"
 #include "platform/SystemError.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <limits>
 #include <poll.h>
 #include <string>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -34,15 +34,6 @@ void ignoreBrokenPipes() {
 void setNonBlocking(int fd) {
     if (fd >= 0)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
-int openPidFd(pid_t pid) {
-#ifdef SYS_pidfd_open
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    return -1;
-#endif
 }
 
 } // namespace
@@ -105,7 +96,7 @@ bool ChildProcess::Run::launch() {
         deadline = launchedAt + *spec.timeout;
     watching = bool(spec.onWatch) && spec.watchInterval.count() > 0;
     nextWatch = launchedAt + spec.watchInterval;
-    pidFd.reset(openPidFd(pid));
+    pidFd.reset(PidFd::open(pid));
     setNonBlocking(pipes.outRead.get());
     setNonBlocking(pipes.errRead.get());
     setNonBlocking(pipes.inWrite.get());

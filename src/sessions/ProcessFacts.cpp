@@ -72,6 +72,13 @@ QHash<qint32, Process> processTable() {
     return table;
 }
 
+std::optional<Process> processRow(qint32 pid) {
+    const auto stat = ProcReader::stat(pid);
+    if (!stat)
+        return std::nullopt;
+    return processOf(*stat, ProcReader::bootTime(), ProcReader::clockTicks());
+}
+
 std::optional<QString> executable(qint32 pid) {
     return ProcReader::link(pid, "exe");
 }

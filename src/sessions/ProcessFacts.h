@@ -32,6 +32,8 @@ struct Process {
 extern quint32 activeSampleInterval;
 
 QHash<qint32, Process> processTable();
+// The row of the process under the id now (its owner left out); none when there is none.
+std::optional<Process> processRow(qint32 pid);
 std::optional<QString> executable(qint32 pid);
 std::optional<QStringList> arguments(qint32 pid);
 std::optional<QString> workingDirectory(qint32 pid);

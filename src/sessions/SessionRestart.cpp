@@ -2,6 +2,7 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/Json.h"
+#include "platform/PidFd.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <csignal>
 #include <poll.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -35,25 +35,11 @@ std::optional<QString> tmux(const AgentSession& session, const QStringList& word
     return run(*session.tmux, session.tmuxSocket + words);
 }
 
-int openPidFd(qint32 pid) {
-#ifdef SYS_pidfd_open
-    return int(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
 // Whether the process with the session's id is the one the scan saw.
 bool sameStart(const AgentSession& session) {
-    const auto stat = ProcReader::stat(session.pid);
-    if (!stat)
-        return false;
-    const double started =
-        ProcReader::bootTime() + double(stat->startTicks) / double(ProcReader::clockTicks());
+    const auto row = AgentSessionScanner::processRow(session.pid);
     // Start times come in clock ticks; another process under the same id started later.
-    return std::abs(started - session.started) < 0.005;
+    return row && std::abs(row->started - session.started) < 0.005;
 }
 
 // Where the kernel has no process descriptors: the id alone.
@@ -157,7 +143,7 @@ bool stop(const AgentSession& session) {
     // The agent may have ended since the scan and its id gone to another program of the user:
     // held by a process descriptor, the process is the agent only while its start time is the
     // scan's, and what is signalled and waited for is that very process.
-    const int fd = openPidFd(session.pid);
+    const int fd = PidFd::open(session.pid);
     if (fd < 0) {
         if (errno == ESRCH)
             return true;
@@ -166,12 +152,8 @@ bool stop(const AgentSession& session) {
     const auto closing = qScopeGuard([fd] { ::close(fd); });
     if (!sameStart(session))
         return true;
-#ifdef SYS_pidfd_send_signal
-    if (::syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0) != 0)
-        return errno == ESRCH;
-#else
-    return stopByID(session.pid);
-#endif
+    if (!PidFd::signal(fd, SIGTERM))
+        return errno == ESRCH || (errno == ENOSYS && stopByID(session.pid));
     // Readable once it has ended, reaped or not: tmux built with utmp support can miss the exit
     // signal of a pane's process and leave it a zombie for good.
     for (int i = 0; i < timing().stopProbes; ++i) {

@@ -1,11 +1,11 @@
 #include "support/ProcessProbe.h"
 
+#include "platform/PidFd.h"
 #include "platform/ProcReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -54,13 +54,13 @@ bool ignores(pid_t pid, int signal) {
 }
 
 bool sendSignal(const StartedProcess& process, int signal) {
-    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, process.pid, 0));
+    const int descriptor = PidFd::open(process.pid);
     if (descriptor < 0)
         return false;
     // Once the descriptor holds the process, its id cannot pass on: checked now, it stays true.
     const auto stat = ProcReader::stat(process.pid);
     const bool same = stat && stat->startTicks == process.startTicks;
-    const bool sent = same && ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0) == 0;
+    const bool sent = same && PidFd::signal(descriptor, signal);
     ::close(descriptor);
     return sent;
 }
