@@ -5,8 +5,10 @@
 #include "sessions/CodexThreads.h"
 #include "sessions/PiSessions.h"
 #include "sessions/ProcessFacts.h"
+#include "sessions/SessionIDs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -53,18 +55,14 @@ QString agentFolder(const QString& harness, const QString& home,
 std::vector<Identity> ours(const QString& harness, const QString& home,
                            const Environment& environment) {
     QStringList folders;
-    if (harness == QStringLiteral("claude-code")) {
-        folders << home + QStringLiteral("/.claude");
-        const QString moved = EnvironmentValue::of(environment, "CLAUDE_CONFIG_DIR");
-        if (!moved.isEmpty())
-            folders << moved;
-    } else if (harness == QStringLiteral("codex")) {
+    if (harness == QStringLiteral("claude-code"))
+        folders = SessionIDs::claudeFolders(home, environment);
+    else if (harness == QStringLiteral("codex"))
         folders << SessionIDs::codexHome(home, environment);
-    } else if (harness == QStringLiteral("pi")) {
+    else if (harness == QStringLiteral("pi"))
         folders << SessionIDs::piHome(home, environment);
-    } else if (harness == QStringLiteral("opencode")) {
-        folders << home + QStringLiteral("/.local/share/opencode");
-    }
+    else if (harness == QStringLiteral("opencode"))
+        folders << QFileInfo(SessionIDs::openCodeDatabase(home)).absolutePath();
     std::vector<Identity> found;
     for (const QString& folder : folders)
         if (const auto id = identity(folder))

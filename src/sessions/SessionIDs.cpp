@@ -16,10 +16,6 @@ double cutOff(double started) {
     return std::floor(started) - 1;
 }
 
-namespace {
-
-// The folders that hold Claude Code's files: ~/.claude, and the one CLAUDE_CONFIG_DIR moves
-// them to when it is set.
 QStringList claudeFolders(const QString& home, const Environment& environment) {
     QStringList folders{home + "/.claude"};
     const QString moved = EnvironmentValue::of(environment, "CLAUDE_CONFIG_DIR");
@@ -27,6 +23,8 @@ QStringList claudeFolders(const QString& home, const Environment& environment) {
         folders << moved;
     return folders;
 }
+
+namespace {
 
 // OpenCode's conversations of the folder written since the time (seconds since 1970).
 QStringList openCodeSince(const QString& folder, double since, const QString& home) {

@@ -41,5 +41,8 @@ std::optional<bool> switchedAway(const std::optional<QString>& from, const Agent
 // ---- OpenCode ----
 
 QString openCodeDatabase(const QString& home);
+// The folders that hold Claude Code's files: ~/.claude, and the one CLAUDE_CONFIG_DIR moves
+// them to when it is set.
+QStringList claudeFolders(const QString& home, const Environment& environment);
 
 } // namespace SessionIDs
