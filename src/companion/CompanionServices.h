@@ -58,7 +58,7 @@ struct CompanionServices {
     QString home;
     std::optional<Environment> environment;
 
-    // Finds the CLI (blocking; off the main thread). Default: CLILocator::resolve.
+    // Finds the CLI (blocking; off the main thread). Default: CLILocator::find.
     std::function<std::optional<ResolvedCLI>(const std::optional<QString>& override)> locate;
     // Scans the running agent sessions (blocking). Default: AgentSessionScanner::scan.
     std::function<std::vector<AgentSession>(const QString& home, const Environment& environment)>

@@ -51,7 +51,7 @@ struct OnboardingServices {
         result;
     std::function<void(const std::optional<AccountStatus>&)> identify;
 
-    // Finds the CLI (blocking; run off the main thread). Default: CLILocator::resolve.
+    // Finds the CLI (blocking; run off the main thread). Default: CLILocator::find.
     std::function<std::optional<ResolvedCLI>(const std::optional<QString>& override)> locate;
     // The in-app installer's shell command; none where this build pinned no installer digest,
     // so that it cannot install (the installer itself would only refuse). Default:
