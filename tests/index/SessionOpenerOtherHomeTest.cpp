@@ -2,6 +2,7 @@
 // from another home whose Claude folder is ours (a container's bind mount, a linked folder): the
 // agent writes our transcript, so the bar must not start a second writer, and nothing may act on
 // that agent as on one of ours.
+#include "EarlierWork.h"
 #include "index/SessionOpener.h"
 #include "platform/Blocking.h"
 #include "sessions/AgentSessionScanner.h"
@@ -99,15 +100,6 @@ protected:
         ASSERT_EQ(agent.state(), QProcess::Running);
     }
 
-    IndexedSession past() {
-        IndexedSession s;
-        s.harness = "claude-code";
-        s.sessionID = "abc";
-        s.key = "claude-code:abc";
-        s.title = "earlier work";
-        return s;
-    }
-
     QString home, other, claude;
     Environment environment;
     SessionOpener::Hooks saved;
@@ -128,10 +120,10 @@ TEST_P(SessionOpenerOtherHomeTest, ResumeStartsNoSecondWriter) {
         GetParam().held ? SessionOpener::Found(SessionOpener::Running::mayRun,
                                                "Claude Code in another home, " + other)
                         : SessionOpener::Found();
-    const SessionOpener::Found found = SessionOpener::bringForwardNow(past());
+    const SessionOpener::Found found = SessionOpener::bringForwardNow(earlierWork());
     EXPECT_EQ(found, expected) << int(found.running) << " " << found.where.toStdString();
 
-    SessionOpener::open(past(), false);
+    SessionOpener::open(earlierWork(), false);
     for (int round = 0; round < 4; ++round) {
         Blocking::settle(std::chrono::seconds(20));
         QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 // agent under Claude Code's name, found by the real scan: while an agent of the conversation is
 // on its way (a resume just launched, a restart that quit it to resume it) none runs yet, and a
 // second start must not put another writer on it.
+#include "EarlierWork.h"
 #include "index/SessionOpener.h"
 #include "platform/Blocking.h"
 #include "sessions/AgentSessionScanner.h"
@@ -131,15 +132,6 @@ protected:
         return text.toStdString();
     }
 
-    IndexedSession past() {
-        IndexedSession s;
-        s.harness = "claude-code";
-        s.sessionID = "abc";
-        s.key = "claude-code:abc";
-        s.title = "earlier work";
-        return s;
-    }
-
     QString home, log, claude;
     const QString socket = "opener-tmux-" + QString::number(::getpid());
     Environment environment;
@@ -150,15 +142,15 @@ protected:
 TEST_F(SessionOpenerTmuxTest, TwoQuickResumesOfOneConversationStartOneAgent) {
     startServer({});
     // Enter twice before the first agent shows in a scan.
-    SessionOpener::open(past(), false);
-    SessionOpener::open(past(), false);
+    SessionOpener::open(earlierWork(), false);
+    SessionOpener::open(earlierWork(), false);
     ASSERT_TRUE(waitUntil([&] { return running("abc").has_value(); }, 20s)) << seen();
     settleLaunches();
     EXPECT_EQ(tmux({"list-windows", "-F", "#{window_id}"}).count('@'), 2);
     EXPECT_EQ(logLines().join("|").toStdString(), "--resume abc");
 
     // Once it runs, a third is brought forward.
-    EXPECT_EQ(SessionOpener::bringForwardNow(past()).running,
+    EXPECT_EQ(SessionOpener::bringForwardNow(earlierWork()).running,
               SessionOpener::Running::broughtForward);
 }
 
@@ -175,10 +167,10 @@ TEST_F(SessionOpenerTmuxTest, AResumeWhileARestartBringsTheConversationBackStart
     }(*session, environment, &restarted);
     ASSERT_TRUE(waitUntil([&] { return Scanner::hasExited(session->pid); }, 10s));
 
-    EXPECT_EQ(SessionOpener::bringForwardNow(past()),
+    EXPECT_EQ(SessionOpener::bringForwardNow(earlierWork()),
               SessionOpener::Found(SessionOpener::Running::mayRun,
                                    "Claude Code in tmux (" + *session->shortDirectory() + ")"));
-    SessionOpener::open(past(), false);
+    SessionOpener::open(earlierWork(), false);
     ASSERT_TRUE(waitUntil([&] { return restarted.has_value(); }, 20s));
     EXPECT_FALSE(*restarted) << (*restarted)->note.toStdString();
     ASSERT_TRUE(waitUntil([&] { return running("abc").has_value(); }, 20s)) << seen();
