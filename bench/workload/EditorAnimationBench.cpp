@@ -12,6 +12,7 @@
 // does, and the floors draw with it too; QT_QUICK_BACKEND=rhi keeps OpenGL, for the figure
 // before.
 #include "../support/FadingPicture.h"
+#include "../support/ListedModels.h"
 #include "companion/Companion.h"
 #include "companion/Workloads.h"
 #include "ui/SoftwareRasterizer.h"
@@ -69,12 +70,8 @@ void Animating(benchmark::State& state) {
         floor->show();
     } else {
         // The models the CLI lists, as once they have come, unless they are still loading.
-        if (shown != 5) {
-            companion.workloads().setVivizavovoCapable(
-                std::vector<ModelChoice>{{"claude-opus", "Claude Opus", std::nullopt}});
-            companion.workloads().setVivizavovoEfficient(
-                {{"claude-opus", {{"gpt-5.6-luna", "GPT-5.6 Luna", std::nullopt}}}});
-        }
+        if (shown != 5)
+            listModels(companion.workloads());
         editor = std::make_unique<WorkloadEditorController>(companion, "claude-code", std::nullopt);
         editor->show();
         while (!editor->window().placed() || !editor->window().isExposed())

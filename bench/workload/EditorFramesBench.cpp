@@ -7,6 +7,7 @@
 // frame repeat within about 1 %, which tells a change of a few percent apart. Arg 0
 // the floor, 1 the editor shown with the models the CLI lists.
 #include "../support/FadingPicture.h"
+#include "../support/ListedModels.h"
 #include "companion/Companion.h"
 #include "companion/Workloads.h"
 #include "graphics/RouteClock.h"
@@ -70,10 +71,7 @@ void Frames(benchmark::State& state) {
         floor->show();
         window = floor.get();
     } else {
-        companion.workloads().setVivizavovoCapable(
-            std::vector<ModelChoice>{{"claude-opus", "Claude Opus", std::nullopt}});
-        companion.workloads().setVivizavovoEfficient(
-            {{"claude-opus", {{"gpt-5.6-luna", "GPT-5.6 Luna", std::nullopt}}}});
+        listModels(companion.workloads());
         editor = std::make_unique<WorkloadEditorController>(companion, "claude-code", std::nullopt);
         editor->show();
         window = &editor->window();
