@@ -2,6 +2,7 @@
 // plot model, painting one frame of the plot in software, a hover move across it (nearest day,
 // marks and the day card), and an unchanged model arriving again. Target: every frame within
 // 16 ms on the software renderer.
+#include "../support/SoftwareBenchMain.h"
 #include "charts/ChartValues.h"
 #include "charts/HistoryLineModel.h"
 #include "charts/HistoryPlotLayers.h"
@@ -188,11 +189,5 @@ BENCHMARK(WholeChartFrame)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_QUICK_BACKEND", "software", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return softwareBenchMain(argc, argv);
 }

@@ -8,6 +8,7 @@
 // the floor, 1 the editor shown with the models the CLI lists.
 #include "../support/FadingPicture.h"
 #include "../support/ListedModels.h"
+#include "../support/SoftwareBenchMain.h"
 #include "companion/Companion.h"
 #include "companion/Workloads.h"
 #include "graphics/RouteClock.h"
@@ -110,11 +111,5 @@ BENCHMARK(Frames)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchm
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_QUICK_BACKEND", "software", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return softwareBenchMain(argc, argv);
 }

@@ -4,6 +4,7 @@
 // is the frame's work: handling the event, then polishing, synchronizing and rendering the
 // window, asked for at once (so the wait for the render loop's next tick is left out). Target:
 // every frame within 16 ms.
+#include "../support/SoftwareBenchMain.h"
 #include "companion/Companion.h"
 #include "companion/Workloads.h"
 #include "workload/WorkloadEditorController.h"
@@ -104,11 +105,5 @@ BENCHMARK(DragFrame)->Arg(1)->Arg(0)->UseManualTime()->Iterations(300)->Unit(
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_QUICK_BACKEND", "software", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return softwareBenchMain(argc, argv);
 }
