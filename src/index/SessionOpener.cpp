@@ -82,6 +82,8 @@ bool listsType(const QByteArray& text, const QByteArray& type) {
     return false;
 }
 
+Found look(const IndexedSession& session, bool claims);
+
 // Where a launched resume runs, for the sentence of a second one.
 QString startingWhere(const IndexedSession& session, const std::optional<TerminalTarget>& target) {
     return AgentSession::displayName(session.harness) +
@@ -94,17 +96,18 @@ QString startingWhere(const IndexedSession& session, const std::optional<Termina
 // reported. Arguments by value: they live in the coroutine's frame.
 QCoro::Task<void> launch(IndexedSession session, bool fork, QString script,
                          std::optional<TerminalTarget> target) {
-    // Looked for only now: the resume must not race a copy that started meanwhile. Its agent
-    // takes a moment to show in a scan, so the conversation is claimed until it does; a second
-    // Enter, or a restart resuming it, in that moment starts nothing.
+    // Its agent takes a moment to show in a scan, so the conversation is claimed until it does;
+    // a second Enter, or a restart resuming it, in that moment starts nothing. Claimed before
+    // the look, so that no start can slip in between a look that found none and the claim.
     std::optional<ResumeClaims::Claim> claim;
     if (!fork) {
-        auto looking = bringForward(session); // named: see Blocking::run
-        if ((co_await std::move(looking)).running != Running::no)
-            co_return;
         claim =
             ResumeClaims::take(session.harness, session.sessionID, startingWhere(session, target));
         if (!claim)
+            co_return;
+        // Looked for only now: the resume must not race a copy that started meanwhile.
+        auto looking = Blocking::run([session] { return look(session, false); });
+        if ((co_await std::move(looking)).running != Running::no)
             co_return;
     }
     if (target) {
@@ -253,13 +256,22 @@ void open(const IndexedSession& session, bool fork, bool inApp) {
 }
 
 Found bringForwardNow(const IndexedSession& session) {
+    return look(session, true);
+}
+
+namespace {
+
+// `claims`: a start this app has on its way counts as a copy that may run (a launch holding
+// the claim itself looks without it).
+Found look(const IndexedSession& session, bool claims) {
     if (session.isWeb() || session.sessionID.isEmpty())
         return {};
     const SessionHolders::Found found =
         SessionHolders::find(hooks().running(), session.harness, session.sessionID, session.cwd);
     if (!found.holding.empty() || !found.mayHold.empty())
         ResumeClaims::settled(session.harness, session.sessionID);
-    else if (const auto starting = ResumeClaims::claimed(session.harness, session.sessionID))
+    else if (const auto starting =
+                 claims ? ResumeClaims::claimed(session.harness, session.sessionID) : std::nullopt)
         return {Running::mayRun, *starting};
     for (const AgentSession& holder : found.holding)
         if (hooks().bringForward(holder))
@@ -274,6 +286,8 @@ Found bringForwardNow(const IndexedSession& session) {
         return {Running::unreachable};
     return {};
 }
+
+} // namespace
 
 QCoro::Task<Found> bringForward(IndexedSession session) {
     auto looking = Blocking::run([session] { return bringForwardNow(session); });
