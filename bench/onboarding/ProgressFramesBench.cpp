@@ -6,7 +6,9 @@
 // drawn; its time is the process's processor time over it (every thread). No X server runs, so
 // the figure holds still from run to run; under `valgrind --tool=callgrind` (one arg through
 // `--benchmark_filter`) its instructions tell a change of a few percent apart. Arg 0 the floor,
-// 1 the page.
+// 1 the page, 2 a second floor: the page's words, rows, chip and cards laid out plainly where the
+// page has them, the chip's and cards' yellow outlines fading in and out on every frame as the
+// page's glow does, so that the renderer draws the same words under them again each frame.
 #include "../support/ClockedFrames.h"
 #include "../support/FadingPicture.h"
 #include "../support/SoftwareBenchMain.h"
@@ -73,12 +75,76 @@ struct Page {
     }
 };
 
+// The second floor's window: the page's words in plain items, the glowing outlines animated.
+const char* const cardsFloor = R"(import QtQuick
+Rectangle {
+    color: 'black'
+    component Words: Text { color: '#f5f5f5'; font.family: 'Inter'; font.pixelSize: 13 }
+    component Glow: Rectangle {
+        anchors.fill: parent; color: 'transparent'; radius: parent.radius
+        border.width: 1; border.color: '#deef1e'
+        SequentialAnimation on opacity { loops: Animation.Infinite
+            NumberAnimation { from: 0.1; to: 1; duration: 400 }
+            NumberAnimation { from: 1; to: 0.1; duration: 400 } }
+    }
+    component Card: Rectangle {
+        property string model; property string detail; property string reading
+        width: 240; height: 36; radius: 9; color: '#111111'
+        border.width: 1; border.color: '#242424'
+        Words { x: 12; anchors.verticalCenter: parent.verticalCenter; text: parent.model
+                font.pixelSize: 12; font.weight: Font.Medium; opacity: 0.45 }
+        Words { x: 64; anchors.verticalCenter: parent.verticalCenter; text: parent.detail
+                font.pixelSize: 12; font.weight: Font.Medium; color: '#737373' }
+        Words { anchors.right: parent.right; anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter; text: parent.reading
+                font.pixelSize: 11; font.weight: Font.Medium; color: '#737373' }
+        Glow {}
+    }
+    component Agent: Item {
+        property string name; property string status
+        width: 200; height: 44
+        Rectangle { width: 32; height: 32; radius: 8; color: '#d97757'
+                    anchors.verticalCenter: parent.verticalCenter }
+        Column { x: 42; anchors.verticalCenter: parent.verticalCenter; spacing: 2
+            Words { text: parent.parent.name; font.weight: Font.Medium }
+            Words { text: parent.parent.status; font.pixelSize: 11; color: '#737373' } }
+    }
+    Words { y: 78; anchors.horizontalCenter: parent.horizontalCenter
+            text: 'Connecting your agents'; font.pixelSize: 28; font.weight: Font.Medium }
+    Words { y: 120; anchors.horizontalCenter: parent.horizontalCenter
+            text: 'Your agents will run through Corvane.'; font.pixelSize: 14; color: '#a3a3a3' }
+    Agent { x: 40; y: 241; name: 'Claude Code'; status: 'Configured' }
+    Agent { x: 40; y: 293; name: 'Codex'; status: 'Connecting…' }
+    Rectangle {
+        x: 365; y: 260; width: 210; height: 58; radius: 10; color: '#111111'
+        border.width: 1; border.color: '#242424'
+        Column { x: 33; anchors.verticalCenter: parent.verticalCenter; spacing: 3
+            Words { text: 'Fallback models'; font.weight: Font.Medium; opacity: 0.92 }
+            Words { text: 'Another model when one fails'; font.pixelSize: 11; color: '#737373' } }
+        Glow {}
+    }
+    Card { x: 660; y: 247; model: 'GLM 5.3'; detail: 'Provider A'; reading: '95 tok/s' }
+    Card { x: 660; y: 295; model: 'GLM 5.3'; detail: 'Provider B'; reading: '87 tok/s' }
+    Row { y: 440; anchors.horizontalCenter: parent.horizontalCenter; spacing: 24
+        Column { width: 140
+            Words { anchors.horizontalCenter: parent.horizontalCenter; text: '0'
+                    font.pixelSize: 28; font.weight: Font.Medium; color: '#deef1e'; opacity: 0.3 }
+            Words { anchors.horizontalCenter: parent.horizontalCenter; text: 'Failed requests'
+                    font.pixelSize: 12; color: '#737373' } }
+        Column { width: 140
+            Words { anchors.horizontalCenter: parent.horizontalCenter; text: '90'
+                    font.pixelSize: 28; font.weight: Font.Medium; color: '#deef1e'; opacity: 0.3 }
+            Words { anchors.horizontalCenter: parent.horizontalCenter; text: 'Requests rescued'
+                    font.pixelSize: 12; color: '#737373' } } }
+})";
+
 void Frames(benchmark::State& state) {
     Fonts::install();
     RouteSchedule::begin(0);
     double now = 0.5;
     RouteClock::Override clock([&now] { return now; });
     const bool shown = state.range(0) == 1;
+    const bool cards = state.range(0) == 2;
     Page page;
     std::unique_ptr<QQuickView> floor;
     QQuickWindow* window = nullptr;
@@ -91,8 +157,14 @@ void Frames(benchmark::State& state) {
         floor = std::make_unique<QQuickView>();
         floor->resize(size);
         floor->setColor(Qt::black);
-        floor->setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick; ") +
-                              fadingPicture(QStringLiteral("y: 200; width: 940; height: 220"))));
+        floor->setResizeMode(QQuickView::SizeRootObjectToView);
+        if (cards)
+            floor->setSource(QUrl(QStringLiteral("data:text/plain,") +
+                                  QString::fromUtf8(cardsFloor).toUtf8().toPercentEncoding()));
+        else
+            floor->setSource(
+                QUrl(QStringLiteral("data:text/plain,import QtQuick; ") +
+                     fadingPicture(QStringLiteral("y: 200; width: 940; height: 220"))));
         floor->show();
         window = floor.get();
     }
@@ -122,9 +194,12 @@ void Frames(benchmark::State& state) {
         }
         state.SetIterationTime(ClockedFrames::processorSeconds() - before);
     }
-    state.SetLabel(shown ? "progress page" : "floor fading");
+    state.SetLabel(shown   ? "progress page"
+                   : cards ? "floor of words under glowing outlines"
+                           : "floor fading");
 }
-BENCHMARK(Frames)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Frames)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1200)->Unit(
+    benchmark::kMicrosecond);
 
 } // namespace
 
