@@ -8,7 +8,9 @@
 // `--benchmark_filter`) its instructions tell a change of a few percent apart. Arg 0 the floor,
 // 1 the page, 2 a second floor: the page's words, rows, chip and cards laid out plainly where the
 // page has them, the chip's and cards' yellow outlines fading in and out on every frame as the
-// page's glow does, so that the renderer draws the same words under them again each frame.
+// page's glow does, so that the renderer draws the same words under them again each frame, and a
+// strip as large as what the packets light again on a frame fading too (about the page's dirty
+// area a frame, 38,000 pixels at 1x).
 #include "../support/ClockedFrames.h"
 #include "../support/FadingPicture.h"
 #include "../support/SoftwareBenchMain.h"
@@ -123,6 +125,13 @@ Rectangle {
             Words { text: 'Another model when one fails'; font.pixelSize: 11; color: '#737373' } }
         Glow {}
     }
+    // As much of the field as its packets light again on a frame, in one plain picture.
+    Rectangle {
+        x: 250; y: 270; width: 230; height: 32; color: '#deef1e'
+        SequentialAnimation on opacity { loops: Animation.Infinite
+            NumberAnimation { from: 0.05; to: 0.3; duration: 500 }
+            NumberAnimation { from: 0.3; to: 0.05; duration: 500 } }
+    }
     Card { x: 660; y: 247; model: 'GLM 5.3'; detail: 'Provider A'; reading: '95 tok/s' }
     Card { x: 660; y: 295; model: 'GLM 5.3'; detail: 'Provider B'; reading: '87 tok/s' }
     Row { y: 440; anchors.horizontalCenter: parent.horizontalCenter; spacing: 24
@@ -145,17 +154,19 @@ void Frames(benchmark::State& state) {
     RouteClock::Override clock([&now] { return now; });
     const bool shown = state.range(0) == 1;
     const bool cards = state.range(0) == 2;
-    Page page;
+    // The floors make no flow, whose objects would work beside their frames.
+    std::unique_ptr<Page> page;
     std::unique_ptr<QQuickView> floor;
     QQuickWindow* window = nullptr;
-    const QSize size = page.window->targetSize().toSize();
     if (shown) {
-        page.window->resize(size);
-        page.window->show();
-        window = page.window.get();
+        page = std::make_unique<Page>();
+        page->window->resize(page->window->targetSize().toSize());
+        page->window->show();
+        window = page->window.get();
     } else {
         floor = std::make_unique<QQuickView>();
-        floor->resize(size);
+        // The onboarding window's size on the progress page.
+        floor->resize(940, 568);
         floor->setColor(Qt::black);
         floor->setResizeMode(QQuickView::SizeRootObjectToView);
         if (cards)
