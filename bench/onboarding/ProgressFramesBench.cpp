@@ -168,14 +168,15 @@ void Frames(benchmark::State& state) {
         // The onboarding window's size on the progress page.
         floor->resize(940, 568);
         floor->setColor(Qt::black);
-        floor->setResizeMode(QQuickView::SizeRootObjectToView);
-        if (cards)
+        if (cards) {
+            floor->setResizeMode(QQuickView::SizeRootObjectToView);
             floor->setSource(QUrl(QStringLiteral("data:text/plain,") +
                                   QString::fromUtf8(cardsFloor).toUtf8().toPercentEncoding()));
-        else
+        } else {
             floor->setSource(
                 QUrl(QStringLiteral("data:text/plain,import QtQuick; ") +
                      fadingPicture(QStringLiteral("y: 200; width: 940; height: 220"))));
+        }
         floor->show();
         window = floor.get();
     }
