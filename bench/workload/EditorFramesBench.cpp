@@ -6,6 +6,7 @@
 // under `valgrind --tool=callgrind` (with `--benchmark_filter` to one arg) the instructions per
 // frame repeat within about 1 %, which tells a change of a few percent apart. Arg 0
 // the floor, 1 the editor shown with the models the CLI lists.
+#include "../support/ClockedFrames.h"
 #include "../support/FadingPicture.h"
 #include "../support/ListedModels.h"
 #include "../support/SoftwareBenchMain.h"
@@ -19,39 +20,13 @@
 #include "workload/WorkloadWindow.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickView>
-#include <QTimer>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <functional>
 #include <memory>
 
 namespace {
-
-double processorSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Runs the event loop until the window has shown a frame for which `ready` holds; false after
-// ten seconds.
-bool nextFrame(QQuickWindow& window, const std::function<bool()>& ready) {
-    QEventLoop loop;
-    bool shown = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (ready()) {
-            shown = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
-    return shown;
-}
 
 void Frames(benchmark::State& state) {
     RouteSchedule::begin(0);
@@ -93,16 +68,16 @@ void Frames(benchmark::State& state) {
     // The first frames and the fade-in.
     for (int i = 0; i < 60; ++i) {
         now += 1.0 / 60;
-        nextFrame(*window, ready);
+        ClockedFrames::next(*window, ready);
     }
     for (auto _ : state) {
-        const double before = processorSeconds();
+        const double before = ClockedFrames::processorSeconds();
         now += 1.0 / 60;
-        if (!nextFrame(*window, ready)) {
+        if (!ClockedFrames::next(*window, ready)) {
             state.SkipWithError("no frame drawn");
             return;
         }
-        state.SetIterationTime(processorSeconds() - before);
+        state.SetIterationTime(ClockedFrames::processorSeconds() - before);
     }
     state.SetLabel(shown ? "editor" : "floor fading");
 }
