@@ -1,6 +1,7 @@
 #include "charts/HistoryDonutModel.h"
 #include "companion/HistorySelection.h"
 #include "menu/PanelLayoutStates.h"
+#include "menu/models/WorkloadSettings.h"
 #include "menu/usage/UsageHistorySectionModel.h"
 #include "support/QuickInput.h"
 #include "support/TestEnvironment.h"
@@ -24,8 +25,8 @@ using namespace PanelLayout;
 using Expected = TextLayoutCheck::Expected;
 
 // The values the panel's view models hold for what it draws: the header's figures, the
-// grouping's name, the donut's Other count; with the budget card open in the limit's own
-// period, its spend is the header's total for the window, one total.
+// grouping's name, an open workload's strategy, the donut's Other count; with the budget card open
+// in the limit's own period, its spend is the header's total for the window, one total.
 std::vector<Expected> expectations(Panel& p) {
     std::vector<Expected> out;
     if (UsageHistorySectionModel* section = p.section()) {
@@ -45,6 +46,9 @@ std::vector<Expected> expectations(Panel& p) {
     if (auto* groupBy = p.find("GroupByButton"))
         if (QObject* rules = groupBy->property("rules").value<QObject*>())
             out.push_back({"groupName", rules->property("label").toString()});
+    if (auto* workload = p.rules<WorkloadSettings>("WorkloadSettingsCard"))
+        if (workload->state() == WorkloadSettings::State::Detail)
+            out.push_back({"strategyLabel", workload->strategyLabel()});
     if (auto* donut = p.rules<HistoryDonutModel>("HistoryDonut"))
         if (donut->showOther() && donut->showOther()->value().toBool())
             out.push_back({"otherCount", QString::number(donut->members().size())});

@@ -11,6 +11,7 @@
 #include "companion/RefreshLoop.h"
 #include "menu/models/ModelCard.h"
 #include "menu/models/WorkloadPicker.h"
+#include "menu/models/WorkloadSettings.h"
 #include "support/QuickInput.h"
 #include "support/Wait.h"
 #include "usage/Calendar.h"
@@ -318,6 +319,30 @@ std::vector<State> states() {
                        ASSERT_FALSE(picker->rows()->rows().empty());
                        picker->toggle(picker->rows()->rows().front().key);
                    }});
+    // A workload's settings as the stand-in reads them: its strategy beside its long slug.
+    all.push_back({"the model card's workloads with one read on the stand-in",
+                   [](Panel& p) {
+                       openModelCard(p, "workloads");
+                       WorkloadPicker* picker =
+                           p.rules<ModelCard>("ModelCardView", "card")->workloads();
+                       ASSERT_TRUE(waitUntil(
+                           [&] {
+                               p.settle(100);
+                               return !picker->rows()->rows().empty();
+                           },
+                           30s));
+                       picker->toggle(QStringLiteral("wl_bench_weighted"));
+                       ASSERT_TRUE(waitUntil(
+                           [&] {
+                               p.settle(100);
+                               auto* card = p.rules<WorkloadSettings>("WorkloadSettingsCard");
+                               return card && card->state() == WorkloadSettings::State::Detail;
+                           },
+                           30s));
+                   },
+                   {},
+                   1280,
+                   true});
     all.push_back({"the sign-out question", [](Panel& p) {
                        p.invoke("AccountRow", "rules", "clicked");
                    }});

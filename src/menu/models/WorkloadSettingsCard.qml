@@ -32,7 +32,8 @@ Rectangle {
             height: strategy.implicitHeight + 4
             PlainText {
                 id: strategy
-                width: Math.min(implicitWidth, column.width - (slug.visible ? slug.implicitWidth + 12 : 0))
+                objectName: "strategyLabel"
+                width: Math.min(implicitWidth, column.width - (slug.visible ? slug.width + 12 : 0))
                 text: rules.strategyLabel
                 // 12.5 points, in whole pixels.
                 font.pixelSize: Metrics.bodySize

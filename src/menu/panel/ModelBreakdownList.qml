@@ -55,7 +55,10 @@ Column {
     Repeater {
         model: list.lines
         delegate: Row {
+            id: line
             required property modelBreakdownLineValue modelData
+            // The layout check holds each line's texts to its width.
+            objectName: "row"
             width: list.width
             spacing: Metrics.itemSpacing
             Rectangle {
@@ -67,7 +70,8 @@ Column {
             }
             PlainText {
                 anchors.verticalCenter: parent.verticalCenter
-                width: list.width - 12 - 6 - 4 - amount.implicitWidth - 6 - 30
+                // What the dot, the gap, the amount, the share and the four spacings leave.
+                width: list.width - 6 - 4 - amount.implicitWidth - 30 - 4 * line.spacing
                 text: modelData.label
                 font.pixelSize: Metrics.captionSize
             }
