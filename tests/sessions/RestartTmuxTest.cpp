@@ -9,7 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace SessionsTestKit;
@@ -253,6 +256,37 @@ TEST_F(RestartTmuxTest, ALedgerChangeListsTheAgentAndTwoClicksRestartItInPlace) 
     ASSERT_TRUE(waitUntil(
         [&] { return controller.restartingSessions().empty() && !controller.scanningSessions(); }));
     EXPECT_FALSE(controller.restartNote());
+}
+
+// The agent's record turned into a FIFO: the panel's scan and the restart's own look must still
+// land, and an agent whose state cannot be read is never quit.
+TEST_F(RestartTmuxTest, AFifoForTheAgentsRecordHoldsNeitherThePanelNorTheRestart) {
+    Tmux tmux(socketName("fifo"));
+    ASSERT_TRUE(tmux.start({claude, "--session-id", "abc"}));
+    auto session = waitForSession("abc");
+    ASSERT_TRUE(session);
+    const QByteArray record =
+        QFile::encodeName(home + "/.claude/sessions/" + QString::number(session->pid) + ".json");
+    ASSERT_EQ(::unlink(record.constData()), 0);
+    ASSERT_EQ(::mkfifo(record.constData(), 0600), 0);
+    // A reader the old code left waiting ends when a writer comes and goes.
+    const auto release = qScopeGuard([&] {
+        for (int i = 0; i < 100; ++i)
+            if (const int fd = ::open(record.constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close(fd);
+    });
+
+    RestartController controller(machine());
+    controller.scanSessions();
+    EXPECT_TRUE(waitUntil([&] { return !controller.scanningSessions(); },
+                          std::chrono::milliseconds(10000)));
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                          std::chrono::milliseconds(10000)));
+    EXPECT_EQ(controller.restartNote().value_or("").left(44),
+              "Couldn't tell whether Claude Code in tmux is");
+    EXPECT_FALSE(Scanner::hasExited(session->pid));
+    EXPECT_EQ(logLines(), QStringList{"--session-id abc"});
 }
 
 TEST_F(RestartTmuxTest, AQuitThatComesBeforeTheAgentIsQuitLeavesItRunning) {
