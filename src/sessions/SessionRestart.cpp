@@ -221,12 +221,33 @@ QString tmuxShellCommand(const QString& resumeLine) {
            QStringLiteral(" -ilc ") + AgentSessionScanner::quoted(resumeLine);
 }
 
-bool resumeInTmux(const AgentSession& session, const QString& pane,
-                  const std::optional<QString>& tmuxSessionID, const std::optional<QString>& held,
-                  const Environment& environment) {
+std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane) {
+    // A window linked into several sessions (a session group) is listed once for each.
+    const auto listing =
+        tmux(session, {"list-panes", "-a", "-F", "#{pane_id} #{session_activity}"});
+    if (!listing)
+        return std::nullopt;
+    std::optional<qint64> last;
+    for (const QString& row : listing->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList words = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool number = false;
+        const qint64 at = words.size() == 2 ? words[1].toLongLong(&number) : 0;
+        if (words.size() != 2 || words[0] != pane)
+            continue;
+        if (!number)
+            return std::nullopt;
+        last = std::max(last.value_or(at), at);
+    }
+    return last;
+}
+
+TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
+                        const std::optional<QString>& tmuxSessionID,
+                        const std::optional<QString>& held, const Environment& environment,
+                        qint64 quitAt) {
     const QString line = session.resumeCommand();
     if (!session.tmux || !typeable(line))
-        return false;
+        return TmuxResume::failed;
     pause(timing().beforeTmux);
     const QString folder = session.cwd.value_or(QDir::homePath());
     QStringList environmentWords;
@@ -243,30 +264,39 @@ bool resumeInTmux(const AgentSession& session, const QString& pane,
                 .has_value();
         const bool result = respawned && stillRunning(*session.tmux, session.tmuxSocket, pane);
         releaseTmuxPane(session, pane, held);
-        return result;
+        return result ? TmuxResume::started : TmuxResume::failed;
     }
     if (state == pane + QStringLiteral(" 0")) {
-        bool result = false;
+        TmuxResume result = TmuxResume::failed;
         const QString shellText =
             trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{pane_pid}"}));
         bool number = false;
         const qint32 shell = shellText.toInt(&number, 10);
         if (!shellText.isEmpty() && number &&
-            shellSettled(terminalOf(shell), shell, std::nullopt) &&
-            tmux(session, {"send-keys", "-t", pane, "-l", line}))
-            result = tmux(session, {"send-keys", "-t", pane, "Enter"}).has_value();
+            shellSettled(terminalOf(shell), shell, std::nullopt)) {
+            // What the user typed while the agent quit sits on the shell's line, and the resume
+            // line would be joined to it. Seconds are all tmux gives, so a key in the second the
+            // quit began counts too.
+            const auto key = lastKeyAt(session, pane);
+            if (key && *key >= quitAt)
+                result = TmuxResume::keysPressed;
+            else if (key && tmux(session, {"send-keys", "-t", pane, "-l", line}) &&
+                     tmux(session, {"send-keys", "-t", pane, "Enter"}))
+                result = TmuxResume::started;
+        }
         releaseTmuxPane(session, pane, held);
         return result;
     }
     if (!tmuxSessionID)
-        return false;
+        return TmuxResume::failed;
     const QString newPane =
         trimmed(tmux(session, QStringList{"new-window", "-t", *tmuxSessionID + QLatin1Char(':'),
                                           "-c", folder, "-P", "-F", "#{pane_id}"} +
                                   environmentWords + QStringList{command}));
     if (newPane.isEmpty())
-        return false;
-    return stillRunning(*session.tmux, session.tmuxSocket, newPane);
+        return TmuxResume::failed;
+    return stillRunning(*session.tmux, session.tmuxSocket, newPane) ? TmuxResume::started
+                                                                    : TmuxResume::failed;
 }
 
 QString wezTermTool(const QString& terminalBundle) {

@@ -49,9 +49,17 @@ std::optional<QString> tmuxSession(const AgentSession& session, const QString& p
 std::optional<QString> holdTmuxPane(const AgentSession& session, const QString& pane);
 void releaseTmuxPane(const AgentSession& session, const QString& pane,
                      const std::optional<QString>& own);
-bool resumeInTmux(const AgentSession& session, const QString& pane,
-                  const std::optional<QString>& tmuxSession, const std::optional<QString>& held,
-                  const Environment& environment);
+// How a start in a tmux pane went. `keysPressed`: the pane's shell had the terminal back, but a
+// key was pressed in a tmux session showing the pane since `quitAt` (seconds since 1970), so the
+// shell's line may hold what the user typed; the line is not typed after it.
+enum class TmuxResume { started, failed, keysPressed };
+TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
+                        const std::optional<QString>& tmuxSession,
+                        const std::optional<QString>& held, const Environment& environment,
+                        qint64 quitAt);
+// The last second a key (or a click) came from a client into a tmux session that shows the
+// pane; keys that commands send do not count. None when tmux cannot tell.
+std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane);
 // A terminal as the kernel knows it. Another pty name space (a container, a chroot with a devpts
 // of its own) reuses the same numbers, so a terminal is its device on its devpts, or, where no
 // stream of a process on it can be read, its number in the mount name space it was seen in.

@@ -44,6 +44,8 @@ struct Quit {
     std::optional<QString> held;
     // The agent's terminal, read before it quit.
     SessionRestart::Terminal terminal;
+    // When it was asked to quit, in seconds since 1970 as tmux tells key presses.
+    qint64 quitAt = 0;
 };
 
 // The default terminal's program, as PATH finds it; none when there is no such program.
@@ -230,6 +232,7 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                 return q;
             }
         }
+        q.quitAt = QDateTime::currentSecsSinceEpoch();
         const bool stopped = SessionRestart::stop(session);
         if (pane && !stopped)
             SessionRestart::releaseTmuxPane(session, *pane, q.held);
@@ -272,15 +275,26 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
     const std::optional<QString> tmuxSession = located.tmuxSession;
     const std::optional<QString> held = quit.held;
     const SessionRestart::Terminal agentTerminal = quit.terminal;
-    auto resuming = Blocking::run([session, pane, tmuxSession, held, environment, agentTerminal] {
-        return pane ? SessionRestart::resumeInTmux(session, *pane, tmuxSession, held, environment)
-                    : SessionRestart::resumeInTab(session, agentTerminal);
-    });
-    const bool resumed = co_await resuming;
-    if (resumed) {
+    const qint64 quitAt = quit.quitAt;
+    using TmuxResume = SessionRestart::TmuxResume;
+    auto resuming =
+        Blocking::run([session, pane, tmuxSession, held, environment, agentTerminal, quitAt] {
+            if (pane)
+                return SessionRestart::resumeInTmux(session, *pane, tmuxSession, held, environment,
+                                                    quitAt);
+            return SessionRestart::resumeInTab(session, agentTerminal) ? TmuxResume::started
+                                                                       : TmuxResume::failed;
+        });
+    const TmuxResume resumed = co_await resuming;
+    if (resumed == TmuxResume::started) {
         started();
         co_return std::nullopt;
     }
+    if (resumed == TmuxResume::keysPressed)
+        co_return quitHandOff(RestartHandOff(
+            session, name + QStringLiteral(" quit, but keys were pressed in tmux meanwhile, so "
+                                           "nothing was typed into its pane. Paste there to "
+                                           "continue.")));
 
     const QString pasteHere = pasteWhere(session);
     const auto method = AgentSessionScanner::reopenMethod(session);

@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -136,12 +137,60 @@ TEST_F(RestartTmuxTest, AgentStartedFromAShellIsTypedBackIntoIt) {
     ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
     auto session = waitForSession("def");
     ASSERT_TRUE(session);
+    // tmux tells key presses in seconds, and making the session counts as one: a quit in that
+    // second could not tell it from the user's key.
+    const qint64 made = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(waitUntil([made] { return QDateTime::currentSecsSinceEpoch() > made; }));
 
     const auto handOff = runTask(SessionRestarter::restart(*session, environment));
     EXPECT_FALSE(handOff) << handOff->note.toStdString();
     ASSERT_TRUE(
         waitUntil([&] { return logLines().size() >= 2; }, std::chrono::milliseconds(30000)));
     EXPECT_EQ(logLines()[1], "--resume def");
+}
+
+// The user types into the pane while its agent quits: the keys land on the shell's line once the
+// agent is gone, so the resume line is not typed after them, and what they typed stays there.
+TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) {
+    const QString mark = home + "/terminated";
+    TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "800");
+    TestEnvironment::setEnv("AGENT_FAKE_TERM_MARK", mark.toStdString());
+    Tmux tmux(socketName("typed"));
+    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
+              0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    // The user's terminal: a client attached to that tmux, itself in a pane of a second server,
+    // so keys sent to the outer pane come into the session as a person's keys do.
+    Tmux user(socketName("user"));
+    ASSERT_TRUE(user.start({"/usr/bin/env", "-u", "TMUX", "tmux", "-L", tmux.socket(), "attach"}));
+    ASSERT_TRUE(waitUntil([&] {
+        return tmuxOutput(tmux.socket(), {"list-clients", "-F", "x"}) == "x";
+    }));
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+
+    auto pasteboard = std::make_shared<RecordingPasteboard>();
+    RestartController::Services services = machine();
+    services.pasteboard = pasteboard;
+    RestartController controller(services);
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::milliseconds(10000)));
+    ASSERT_EQ(run({"tmux", "-L", user.socket(), "send-keys", "-l", "echo typed"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                          std::chrono::milliseconds(15000)));
+
+    EXPECT_EQ(controller.restartNote(),
+              QString("Claude Code in tmux quit, but keys were pressed in tmux meanwhile, so "
+                      "nothing was typed into its pane. Paste there to continue. Its resume "
+                      "command is copied."));
+    EXPECT_EQ(pasteboard->texts, QStringList{session->resumeCommand()});
+    EXPECT_EQ(logLines(), QStringList{"--session-id def"});
+    QString screen;
+    ASSERT_TRUE(waitUntil([&] {
+        screen = tmuxOutput(tmux.socket(), {"capture-pane", "-p", "-t", "%0"});
+        return screen.endsWith("echo typed");
+    })) << screen.toStdString();
 }
 
 TEST_F(RestartTmuxTest, GonePaneOpensANewWindowOnlyWithItsTmuxSession) {
@@ -158,15 +207,21 @@ TEST_F(RestartTmuxTest, GonePaneOpensANewWindowOnlyWithItsTmuxSession) {
         tmuxOutput(tmux.socket(), {"display-message", "-p", "-t", "%0", "#{session_id}"});
     SessionRestart::timing().beforeTmux = std::chrono::milliseconds(0);
 
-    EXPECT_FALSE(
-        SessionRestart::resumeInTmux(session, "%77", std::nullopt, QString(), environment));
-    EXPECT_TRUE(SessionRestart::resumeInTmux(session, "%77", tmuxSession, QString(), environment));
+    using TmuxResume = SessionRestart::TmuxResume;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    EXPECT_EQ(
+        SessionRestart::resumeInTmux(session, "%77", std::nullopt, QString(), environment, now),
+        TmuxResume::failed);
+    EXPECT_EQ(
+        SessionRestart::resumeInTmux(session, "%77", tmuxSession, QString(), environment, now),
+        TmuxResume::started);
     EXPECT_EQ(tmuxOutput(tmux.socket(), {"list-windows", "-F", "#{window_id}"}).count('@'), 2);
     EXPECT_TRUE(logLines().join("|").contains("--resume ghi"));
 
     session.resume = AgentSession::Resume::session("x");
     session.launchOptions = QStringList{"--name", "a\tb"}; // not typeable
-    EXPECT_FALSE(SessionRestart::resumeInTmux(session, "%0", tmuxSession, QString(), environment));
+    EXPECT_EQ(SessionRestart::resumeInTmux(session, "%0", tmuxSession, QString(), environment, now),
+              TmuxResume::failed);
 }
 
 TEST_F(RestartTmuxTest, PaneOptionIsHeldAndPutBack) {
