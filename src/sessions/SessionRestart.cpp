@@ -244,7 +244,7 @@ std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane
 TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
                         const std::optional<QString>& tmuxSessionID,
                         const std::optional<QString>& held, const Environment& environment,
-                        qint64 quitAt) {
+                        qint64 quitAt, const std::function<bool()>& mayStart) {
     const QString line = session.resumeCommand();
     if (!session.tmux || !typeable(line))
         return TmuxResume::failed;
@@ -257,11 +257,14 @@ TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
     const QString command = tmuxShellCommand(line);
     const QString state =
         trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{pane_id} #{pane_dead}"}));
+    auto allowed = [&mayStart] {
+        return !mayStart || mayStart();
+    };
     if (state == pane + QStringLiteral(" 1")) {
         const bool respawned =
-            tmux(session, QStringList{"respawn-pane", "-k", "-t", pane, "-c", folder} +
-                              environmentWords + QStringList{command})
-                .has_value();
+            allowed() && tmux(session, QStringList{"respawn-pane", "-k", "-t", pane, "-c", folder} +
+                                           environmentWords + QStringList{command})
+                             .has_value();
         const bool result = respawned && stillRunning(*session.tmux, session.tmuxSocket, pane);
         releaseTmuxPane(session, pane, held);
         return result ? TmuxResume::started : TmuxResume::failed;
@@ -280,14 +283,14 @@ TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
             const auto key = lastKeyAt(session, pane);
             if (key && *key >= quitAt)
                 result = TmuxResume::keysPressed;
-            else if (key && tmux(session, {"send-keys", "-t", pane, "-l", line}) &&
+            else if (key && allowed() && tmux(session, {"send-keys", "-t", pane, "-l", line}) &&
                      tmux(session, {"send-keys", "-t", pane, "Enter"}))
                 result = TmuxResume::started;
         }
         releaseTmuxPane(session, pane, held);
         return result;
     }
-    if (!tmuxSessionID)
+    if (!tmuxSessionID || !allowed())
         return TmuxResume::failed;
     const QString newPane =
         trimmed(tmux(session, QStringList{"new-window", "-t", *tmuxSessionID + QLatin1Char(':'),
@@ -307,14 +310,15 @@ QString wezTermTool(const QString& terminalBundle) {
     return QFileInfo(terminalBundle).absolutePath() + QStringLiteral("/wezterm");
 }
 
-bool resumeInTab(const AgentSession& session, const Terminal& terminal) {
+bool resumeInTab(const AgentSession& session, const Terminal& terminal,
+                 const std::function<bool()>& mayStart) {
     if (session.tmux || !session.terminalBundle)
         return false;
     const QString line = session.resumeCommand();
     const auto app = AgentSessionScanner::appKey(*session.terminalBundle);
     if (!typeable(line) || !app || !AgentSessionScanner::sameTabApps().contains(*app))
         return false;
-    if (!shellSettled(terminal, std::nullopt, session.terminalBundle))
+    if (!shellSettled(terminal, std::nullopt, session.terminalBundle) || (mayStart && !mayStart()))
         return false;
     if (*app == QStringLiteral("WezTerm.app")) {
         const QString tool = wezTermTool(*session.terminalBundle);

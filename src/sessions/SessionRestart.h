@@ -52,11 +52,13 @@ void releaseTmuxPane(const AgentSession& session, const QString& pane,
 // How a start in a tmux pane went. `keysPressed`: the pane's shell had the terminal back, but a
 // key was pressed in a tmux session showing the pane since `quitAt` (seconds since 1970), so the
 // shell's line may hold what the user typed; the line is not typed after it.
+// `mayStart` is asked right before the agent is started or its line typed; when it says no,
+// nothing starts and the answer is `failed`.
 enum class TmuxResume { started, failed, keysPressed };
 TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
                         const std::optional<QString>& tmuxSession,
                         const std::optional<QString>& held, const Environment& environment,
-                        qint64 quitAt);
+                        qint64 quitAt, const std::function<bool()>& mayStart = {});
 // The last second a key (or a click) came from a client into a tmux session that shows the
 // pane; keys that commands send do not count. None when tmux cannot tell.
 std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane);
@@ -75,7 +77,8 @@ Terminal terminalOf(qint32 pid);
 // Whether the process (of this user) has that very terminal.
 bool onTerminal(const AgentSessionScanner::Process& process, const Terminal& terminal);
 // `terminal`: the agent's, read before it quit.
-bool resumeInTab(const AgentSession& session, const Terminal& terminal);
+bool resumeInTab(const AgentSession& session, const Terminal& terminal,
+                 const std::function<bool()>& mayStart = {});
 bool shellSettled(const Terminal& terminal, std::optional<qint32> shell,
                   const std::optional<QString>& terminalBundle);
 bool shellWaiting(const Terminal& terminal, const QString& terminalBundle);

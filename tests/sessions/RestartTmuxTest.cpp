@@ -193,6 +193,46 @@ TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) 
     })) << screen.toStdString();
 }
 
+// While its agent is down the user opens the same conversation in another terminal: the restart
+// does not start a second writer on it.
+TEST_F(RestartTmuxTest, AConversationOpenedElsewhereWhileItsAgentIsDownIsNotStartedAgain) {
+    const QString mark = home + "/terminated";
+    TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "4000");
+    TestEnvironment::setEnv("AGENT_FAKE_TERM_MARK", mark.toStdString());
+    SessionRestart::timing().stopProbes = 300;
+    Tmux tmux(socketName("first"));
+    ASSERT_TRUE(tmux.start({claude, "--session-id", "def"}));
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+
+    auto pasteboard = std::make_shared<RecordingPasteboard>();
+    RestartController::Services services = machine();
+    services.pasteboard = pasteboard;
+    RestartController controller(services);
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::milliseconds(10000)));
+    Tmux elsewhere(socketName("elsewhere"));
+    ASSERT_TRUE(elsewhere.start({claude, "--resume", "def"}));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const AgentSession& s : Scanner::scan(home, environment, false))
+            if (s.tmuxSocket == QStringList{"-L", elsewhere.socket()})
+                return true;
+        return false;
+    }));
+    ASSERT_FALSE(Scanner::hasExited(session->pid)) << "the test came too late";
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                          std::chrono::milliseconds(20000)));
+
+    const QString note = controller.restartNote().value_or("");
+    EXPECT_TRUE(note.startsWith("Claude Code in tmux quit, but its conversation may have been "
+                                "opened in Claude Code in tmux"))
+        << note.toStdString();
+    EXPECT_TRUE(note.endsWith(" meanwhile, so it wasn't started again. Its resume command is "
+                              "copied."))
+        << note.toStdString();
+    EXPECT_EQ(logLines(), (QStringList{"--session-id def", "--resume def"}));
+}
+
 TEST_F(RestartTmuxTest, GonePaneOpensANewWindowOnlyWithItsTmuxSession) {
     Tmux tmux(socketName("window"));
     ASSERT_TRUE(tmux.start({"/bin/sleep", "1000"}));
