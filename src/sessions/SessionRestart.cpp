@@ -244,7 +244,7 @@ std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane
 TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
                         const std::optional<QString>& tmuxSessionID,
                         const std::optional<QString>& held, const Environment& environment,
-                        qint64 quitAt, const std::function<bool()>& mayStart) {
+                        qint64 keysBefore, const std::function<bool()>& mayStart) {
     const QString line = session.resumeCommand();
     if (!session.tmux || !typeable(line))
         return TmuxResume::failed;
@@ -278,10 +278,11 @@ TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
         if (!shellText.isEmpty() && number &&
             shellSettled(terminalOf(shell), shell, std::nullopt)) {
             // What the user typed while the agent quit sits on the shell's line, and the resume
-            // line would be joined to it. Seconds are all tmux gives, so a key in the second the
-            // quit began counts too.
+            // line would be joined to it. tmux tells seconds only: a key in the very second of
+            // the last one before the quit is not seen, but until the agent is gone (a fraction of
+            // a second) keys go to the agent.
             const auto key = lastKeyAt(session, pane);
-            if (key && *key >= quitAt)
+            if (key && *key > keysBefore)
                 result = TmuxResume::keysPressed;
             else if (key && allowed() && tmux(session, {"send-keys", "-t", pane, "-l", line}) &&
                      tmux(session, {"send-keys", "-t", pane, "Enter"}))

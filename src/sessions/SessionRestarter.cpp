@@ -45,8 +45,9 @@ struct Quit {
     std::optional<QString> held;
     // The agent's terminal, read before it quit.
     SessionRestart::Terminal terminal;
-    // When it was asked to quit, in seconds since 1970 as tmux tells key presses.
-    qint64 quitAt = 0;
+    // The last key into its tmux pane before it was asked to quit (SessionRestart::lastKeyAt);
+    // the second before the quit when tmux could not tell.
+    qint64 keysBefore = 0;
 };
 
 // The default terminal's program, as PATH finds it; none when there is no such program.
@@ -257,7 +258,9 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                 return q;
             }
         }
-        q.quitAt = QDateTime::currentSecsSinceEpoch();
+        if (pane)
+            q.keysBefore = SessionRestart::lastKeyAt(session, *pane)
+                               .value_or(QDateTime::currentSecsSinceEpoch() - 1);
         const bool stopped = SessionRestart::stop(session);
         if (pane && !stopped)
             SessionRestart::releaseTmuxPane(session, *pane, q.held);
@@ -317,13 +320,13 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
     const std::optional<QString> tmuxSession = located.tmuxSession;
     const std::optional<QString> held = quit.held;
     const SessionRestart::Terminal agentTerminal = quit.terminal;
-    const qint64 quitAt = quit.quitAt;
+    const qint64 keysBefore = quit.keysBefore;
     using TmuxResume = SessionRestart::TmuxResume;
     auto resuming = Blocking::run([session, pane, tmuxSession, held, environment, agentTerminal,
-                                   quitAt, mayStart] {
+                                   keysBefore, mayStart] {
         if (pane)
             return SessionRestart::resumeInTmux(session, *pane, tmuxSession, held, environment,
-                                                quitAt, mayStart);
+                                                keysBefore, mayStart);
         return SessionRestart::resumeInTab(session, agentTerminal, mayStart) ? TmuxResume::started
                                                                              : TmuxResume::failed;
     });

@@ -11,7 +11,6 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -159,10 +158,6 @@ TEST_F(SessionOpenerTmuxTest, AResumeWhileARestartBringsTheConversationBackStart
     startServer(claude + " --session-id abc");
     std::optional<AgentSession> session;
     ASSERT_TRUE(waitUntil([&] { return (session = running("abc")).has_value(); }, 20s));
-    // tmux tells key presses in seconds, and making the session counts as one: a quit in that
-    // second could not tell it from the user's key.
-    const qint64 made = QDateTime::currentSecsSinceEpoch();
-    ASSERT_TRUE(waitUntil([made] { return QDateTime::currentSecsSinceEpoch() > made; }));
     // A shell slow to take the line back keeps the restart between quit and resume.
     SessionRestart::timing().beforeTmux = 1500ms;
     std::optional<std::optional<RestartHandOff>> restarted;

@@ -137,10 +137,6 @@ TEST_F(RestartTmuxTest, AgentStartedFromAShellIsTypedBackIntoIt) {
     ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
     auto session = waitForSession("def");
     ASSERT_TRUE(session);
-    // tmux tells key presses in seconds, and making the session counts as one: a quit in that
-    // second could not tell it from the user's key.
-    const qint64 made = QDateTime::currentSecsSinceEpoch();
-    ASSERT_TRUE(waitUntil([made] { return QDateTime::currentSecsSinceEpoch() > made; }));
 
     const auto handOff = runTask(SessionRestarter::restart(*session, environment));
     EXPECT_FALSE(handOff) << handOff->note.toStdString();
@@ -149,24 +145,32 @@ TEST_F(RestartTmuxTest, AgentStartedFromAShellIsTypedBackIntoIt) {
     EXPECT_EQ(logLines()[1], "--resume def");
 }
 
+// The user's terminal: a client attached to the server, itself in a pane of a second server, so
+// what is sent to the outer pane comes into the session as a person's keys do.
+std::unique_ptr<Tmux> attachUser(const Tmux& server, const QString& socket) {
+    auto user = std::make_unique<Tmux>(socket);
+    if (!user->start({"/usr/bin/env", "-u", "TMUX", "tmux", "-L", server.socket(), "attach"}) ||
+        !waitUntil([&] {
+            return SessionRestart::run("/usr/bin/tmux", {"-L", server.socket(), "list-clients",
+                                                         "-F", "x"}) == QString("x\n");
+        }))
+        return nullptr;
+    return user;
+}
+
 // The user types into the pane while its agent quits: the keys land on the shell's line once the
 // agent is gone, so the resume line is not typed after them, and what they typed stays there.
 TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) {
     const QString mark = home + "/terminated";
-    TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "800");
+    TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "2000");
     TestEnvironment::setEnv("AGENT_FAKE_TERM_MARK", mark.toStdString());
     Tmux tmux(socketName("typed"));
     ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
     ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
               0);
     ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
-    // The user's terminal: a client attached to that tmux, itself in a pane of a second server,
-    // so keys sent to the outer pane come into the session as a person's keys do.
-    Tmux user(socketName("user"));
-    ASSERT_TRUE(user.start({"/usr/bin/env", "-u", "TMUX", "tmux", "-L", tmux.socket(), "attach"}));
-    ASSERT_TRUE(waitUntil([&] {
-        return tmuxOutput(tmux.socket(), {"list-clients", "-F", "x"}) == "x";
-    }));
+    const auto user = attachUser(tmux, socketName("user"));
+    ASSERT_TRUE(user);
     auto session = waitForSession("def");
     ASSERT_TRUE(session);
 
@@ -176,7 +180,11 @@ TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) 
     RestartController controller(services);
     controller.restartSession(*session);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::milliseconds(10000)));
-    ASSERT_EQ(run({"tmux", "-L", user.socket(), "send-keys", "-l", "echo typed"}), 0);
+    // tmux tells seconds: a key in the second of the last one before the quit is not told apart.
+    const qint64 last = SessionRestart::lastKeyAt(*session, "%0").value_or(0);
+    ASSERT_TRUE(waitUntil([last] { return QDateTime::currentSecsSinceEpoch() > last; }));
+    ASSERT_FALSE(Scanner::hasExited(session->pid)) << "the test came too late";
+    ASSERT_EQ(run({"tmux", "-L", user->socket(), "send-keys", "-l", "echo typed"}), 0);
     ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
                           std::chrono::milliseconds(15000)));
 
@@ -191,6 +199,30 @@ TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) 
         screen = tmuxOutput(tmux.socket(), {"capture-pane", "-p", "-t", "%0"});
         return screen.endsWith("echo typed");
     })) << screen.toStdString();
+}
+
+// With focus events on, the click that starts the restart elsewhere tells tmux its terminal lost
+// the focus, a moment before the quit: that is not typing, and the line is typed as ever.
+TEST_F(RestartTmuxTest, TheFocusLeavingTheTerminalForTheClickIsNotTakenForTyping) {
+    Tmux tmux(socketName("focus"));
+    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "set-option", "-g", "focus-events", "on"}), 0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
+              0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    const auto user = attachUser(tmux, socketName("focus-user"));
+    ASSERT_TRUE(user);
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+
+    // Early in a second, so the quit most likely comes in the same one.
+    ASSERT_TRUE(waitUntil([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }));
+    ASSERT_EQ(run({"tmux", "-L", user->socket(), "send-keys", "-l", "\x1b[O"}), 0);
+    const auto handOff = runTask(SessionRestarter::restart(*session, environment));
+    EXPECT_FALSE(handOff) << handOff->note.toStdString();
+    ASSERT_TRUE(
+        waitUntil([&] { return logLines().size() >= 2; }, std::chrono::milliseconds(30000)));
+    EXPECT_EQ(logLines()[1], "--resume def");
 }
 
 // While its agent is down the user opens the same conversation in another terminal: the restart
