@@ -2,6 +2,7 @@
 
 #include "index/SessionSources.h"
 #include "platform/Blocking.h"
+#include "platform/RegularFile.h"
 #include "sessions/CodexThreads.h"
 #include "sessions/OtherHomeAgents.h"
 #include "sessions/ResumeClaims.h"
@@ -147,9 +148,8 @@ bool hasSchemeHandler(const QString& scheme) {
         QDirIterator entries(folder + QStringLiteral("/applications"), {"*.desktop"}, QDir::Files,
                              QDirIterator::Subdirectories);
         while (entries.hasNext()) {
-            QFile file(entries.next());
-            if (file.size() < 64 * 1024 && file.open(QIODevice::ReadOnly) &&
-                listsType(file.readAll(), type))
+            const auto bytes = RegularFile::read(entries.next(), 64 * 1024);
+            if (bytes && listsType(*bytes, type))
                 return true;
         }
     }

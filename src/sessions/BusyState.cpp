@@ -1,10 +1,11 @@
 #include "sessions/BusyState.h"
 
 #include "platform/Json.h"
+#include "platform/RegularFile.h"
 #include "sessions/SessionIDs.h"
 
 #include <QDir>
-#include <QFile>
+#include <unistd.h>
 
 namespace SessionIDs {
 
@@ -128,14 +129,15 @@ std::optional<bool> busy(const AgentSession& session, const QString& home,
 }
 
 QStringList tail(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFile::Opened file;
+    if (!RegularFile::open(path, file))
         return {};
-    const qint64 size = file.size();
-    const qint64 start = size < 65536 ? 0 : size - 65536;
-    file.seek(start);
-    const QString text = QString::fromUtf8(file.readAll());
-    return text.split('\n', Qt::SkipEmptyParts);
+    const std::size_t start = file.size < 65536 ? 0 : file.size - 65536;
+    QByteArray bytes(static_cast<qsizetype>(file.size - start), Qt::Uninitialized);
+    if (::lseek(file.fd, static_cast<off_t>(start), SEEK_SET) < 0 ||
+        !RegularFile::fill(file.fd, bytes.data(), file.size - start))
+        return {};
+    return QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts);
 }
 
 } // namespace SessionIDs

@@ -1,6 +1,7 @@
 #include "sessions/CodexThreads.h"
 
 #include "platform/ProcReader.h"
+#include "platform/RegularFile.h"
 #include "sessions/SessionIDs.h"
 #include "sessions/TOMLStrings.h"
 
@@ -100,10 +101,10 @@ QSet<QString> codexHeldThreads(const QString& home, const Environment& environme
 }
 
 std::optional<QString> codexConfiguredModel(const QString& home, const Environment& environment) {
-    QFile file(codexHome(home, environment) + "/config.toml");
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = RegularFile::read(codexHome(home, environment) + "/config.toml");
+    if (!bytes)
         return std::nullopt;
-    return codexConfiguredModelFromToml(QString::fromUtf8(file.readAll()));
+    return codexConfiguredModelFromToml(QString::fromUtf8(*bytes));
 }
 
 std::optional<QString> codexConfiguredModelFromToml(const QString& toml) {

@@ -1,6 +1,7 @@
 #include "sessions/LaunchFiles.h"
 
 #include "platform/Json.h"
+#include "platform/RegularFile.h"
 #include "sessions/SessionIDs.h"
 
 #include <QCryptographicHash>
@@ -20,12 +21,10 @@ QString folder(const Environment& environment, const char* variable, const QStri
 
 // The bytes that stand for a file's content; nothing when the file cannot be used.
 std::optional<QByteArray> content(const Entry& entry) {
-    QFile f(entry.path);
-    if (QFileInfo(entry.path).isDir() || !f.open(QIODevice::ReadOnly))
+    const auto read = RegularFile::read(entry.path);
+    if (!read)
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
+    const QByteArray& bytes = *read;
     if (!entry.path.endsWith(QStringLiteral(".json")))
         return bytes;
     Json parsed;

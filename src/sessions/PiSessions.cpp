@@ -1,6 +1,7 @@
 #include "sessions/PiSessions.h"
 
 #include "platform/Json.h"
+#include "platform/RegularFile.h"
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/SessionIDs.h"
 
@@ -100,12 +101,11 @@ std::optional<QString> pi(const QString& cwd, double started, const QString& piH
 namespace {
 
 Json settings(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = RegularFile::read(path);
+    if (!bytes)
         return Json::object();
     try {
-        const QByteArray bytes = file.readAll();
-        Json value = Json::parse(std::string_view(bytes.constData(), bytes.size()));
+        Json value = Json::parse(std::string_view(bytes->constData(), bytes->size()));
         return value.isObject() ? value : Json::object();
     } catch (const JsonError&) {
         return Json::object();

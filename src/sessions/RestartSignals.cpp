@@ -1,6 +1,7 @@
 #include "sessions/RestartSignals.h"
 
 #include "platform/Json.h"
+#include "platform/RegularFile.h"
 #include "sessions/RestartCheck.h"
 #include "sessions/SettingsChanges.h"
 
@@ -13,12 +14,11 @@ namespace SettingsChanges {
 namespace {
 
 std::optional<Signal> readSignal(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const auto bytes = RegularFile::read(path);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
     try {
-        const Json root = Json::parse(std::string_view(bytes.constData(), bytes.size()));
+        const Json root = Json::parse(std::string_view(bytes->constData(), bytes->size()));
         const Json* version = root.find("version");
         const Json* at = root.find("restart_required_at");
         if (!version || !version->isInteger() || !at || !at->isNumber())

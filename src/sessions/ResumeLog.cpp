@@ -2,6 +2,7 @@
 
 #include "platform/Json.h"
 #include "platform/PrivateFiles.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,10 +41,7 @@ std::optional<std::vector<Entry>> decode(const QByteArray& bytes) {
 }
 
 std::optional<QByteArray> readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return RegularFile::read(path);
 }
 
 } // namespace

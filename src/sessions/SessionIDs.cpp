@@ -1,6 +1,7 @@
 #include "sessions/SessionIDs.h"
 
 #include "platform/Json.h"
+#include "platform/RegularFile.h"
 #include "sessions/OpenCodeLog.h"
 #include "sessions/PiTranscriptTimes.h"
 #include "sessions/ResumeLog.h"
@@ -48,12 +49,12 @@ QString openCodeDatabase(const QString& home) {
 std::optional<ClaudeRecord> claude(qint32 pid, const QString& home,
                                    const Environment& environment) {
     for (const QString& folder : claudeFolders(home, environment)) {
-        QFile file(folder + "/sessions/" + QString::number(pid) + ".json");
-        if (!file.open(QIODevice::ReadOnly))
+        const auto bytes =
+            RegularFile::read(folder + "/sessions/" + QString::number(pid) + ".json");
+        if (!bytes)
             continue;
         try {
-            const QByteArray bytes = file.readAll();
-            const Json record = Json::parse(std::string_view(bytes.constData(), bytes.size()));
+            const Json record = Json::parse(std::string_view(bytes->constData(), bytes->size()));
             if (!record.isObject())
                 return std::nullopt;
             if (const Json* owner = record.find("pid");

@@ -221,12 +221,33 @@ QString tmuxShellCommand(const QString& resumeLine) {
            QStringLiteral(" -ilc ") + AgentSessionScanner::quoted(resumeLine);
 }
 
-bool resumeInTmux(const AgentSession& session, const QString& pane,
-                  const std::optional<QString>& tmuxSessionID, const std::optional<QString>& held,
-                  const Environment& environment) {
+std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane) {
+    // A window linked into several sessions (a session group) is listed once for each.
+    const auto listing =
+        tmux(session, {"list-panes", "-a", "-F", "#{pane_id} #{session_activity}"});
+    if (!listing)
+        return std::nullopt;
+    std::optional<qint64> last;
+    for (const QString& row : listing->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList words = row.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool number = false;
+        const qint64 at = words.size() == 2 ? words[1].toLongLong(&number) : 0;
+        if (words.size() != 2 || words[0] != pane)
+            continue;
+        if (!number)
+            return std::nullopt;
+        last = std::max(last.value_or(at), at);
+    }
+    return last;
+}
+
+TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
+                        const std::optional<QString>& tmuxSessionID,
+                        const std::optional<QString>& held, const Environment& environment,
+                        qint64 keysBefore, const std::function<bool()>& mayStart) {
     const QString line = session.resumeCommand();
     if (!session.tmux || !typeable(line))
-        return false;
+        return TmuxResume::failed;
     pause(timing().beforeTmux);
     const QString folder = session.cwd.value_or(QDir::homePath());
     QStringList environmentWords;
@@ -236,37 +257,50 @@ bool resumeInTmux(const AgentSession& session, const QString& pane,
     const QString command = tmuxShellCommand(line);
     const QString state =
         trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{pane_id} #{pane_dead}"}));
+    auto allowed = [&mayStart] {
+        return !mayStart || mayStart();
+    };
     if (state == pane + QStringLiteral(" 1")) {
         const bool respawned =
-            tmux(session, QStringList{"respawn-pane", "-k", "-t", pane, "-c", folder} +
-                              environmentWords + QStringList{command})
-                .has_value();
+            allowed() && tmux(session, QStringList{"respawn-pane", "-k", "-t", pane, "-c", folder} +
+                                           environmentWords + QStringList{command})
+                             .has_value();
         const bool result = respawned && stillRunning(*session.tmux, session.tmuxSocket, pane);
         releaseTmuxPane(session, pane, held);
-        return result;
+        return result ? TmuxResume::started : TmuxResume::failed;
     }
     if (state == pane + QStringLiteral(" 0")) {
-        bool result = false;
+        TmuxResume result = TmuxResume::failed;
         const QString shellText =
             trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{pane_pid}"}));
         bool number = false;
         const qint32 shell = shellText.toInt(&number, 10);
         if (!shellText.isEmpty() && number &&
-            shellSettled(terminalOf(shell), shell, std::nullopt) &&
-            tmux(session, {"send-keys", "-t", pane, "-l", line}))
-            result = tmux(session, {"send-keys", "-t", pane, "Enter"}).has_value();
+            shellSettled(terminalOf(shell), shell, std::nullopt)) {
+            // What the user typed while the agent quit sits on the shell's line, and the resume
+            // line would be joined to it. tmux tells seconds only: a key in the very second of
+            // the last one before the quit is not seen, but until the agent is gone (a fraction of
+            // a second) keys go to the agent.
+            const auto key = lastKeyAt(session, pane);
+            if (key && *key > keysBefore)
+                result = TmuxResume::keysPressed;
+            else if (key && allowed() && tmux(session, {"send-keys", "-t", pane, "-l", line}) &&
+                     tmux(session, {"send-keys", "-t", pane, "Enter"}))
+                result = TmuxResume::started;
+        }
         releaseTmuxPane(session, pane, held);
         return result;
     }
-    if (!tmuxSessionID)
-        return false;
+    if (!tmuxSessionID || !allowed())
+        return TmuxResume::failed;
     const QString newPane =
         trimmed(tmux(session, QStringList{"new-window", "-t", *tmuxSessionID + QLatin1Char(':'),
                                           "-c", folder, "-P", "-F", "#{pane_id}"} +
                                   environmentWords + QStringList{command}));
     if (newPane.isEmpty())
-        return false;
-    return stillRunning(*session.tmux, session.tmuxSocket, newPane);
+        return TmuxResume::failed;
+    return stillRunning(*session.tmux, session.tmuxSocket, newPane) ? TmuxResume::started
+                                                                    : TmuxResume::failed;
 }
 
 QString wezTermTool(const QString& terminalBundle) {
@@ -277,14 +311,15 @@ QString wezTermTool(const QString& terminalBundle) {
     return QFileInfo(terminalBundle).absolutePath() + QStringLiteral("/wezterm");
 }
 
-bool resumeInTab(const AgentSession& session, const Terminal& terminal) {
+bool resumeInTab(const AgentSession& session, const Terminal& terminal,
+                 const std::function<bool()>& mayStart) {
     if (session.tmux || !session.terminalBundle)
         return false;
     const QString line = session.resumeCommand();
     const auto app = AgentSessionScanner::appKey(*session.terminalBundle);
     if (!typeable(line) || !app || !AgentSessionScanner::sameTabApps().contains(*app))
         return false;
-    if (!shellSettled(terminal, std::nullopt, session.terminalBundle))
+    if (!shellSettled(terminal, std::nullopt, session.terminalBundle) || (mayStart && !mayStart()))
         return false;
     if (*app == QStringLiteral("WezTerm.app")) {
         const QString tool = wezTermTool(*session.terminalBundle);

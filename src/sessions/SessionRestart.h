@@ -49,9 +49,20 @@ std::optional<QString> tmuxSession(const AgentSession& session, const QString& p
 std::optional<QString> holdTmuxPane(const AgentSession& session, const QString& pane);
 void releaseTmuxPane(const AgentSession& session, const QString& pane,
                      const std::optional<QString>& own);
-bool resumeInTmux(const AgentSession& session, const QString& pane,
-                  const std::optional<QString>& tmuxSession, const std::optional<QString>& held,
-                  const Environment& environment);
+// How a start in a tmux pane went. `keysPressed`: the pane's shell had the terminal back, but
+// the last key in a tmux session showing the pane came later than `keysBefore` (lastKeyAt just
+// before the agent was asked to quit), so the shell's line may hold what the user typed; the
+// line is not typed after it.
+// `mayStart` is asked right before the agent is started or its line typed; when it says no,
+// nothing starts and the answer is `failed`.
+enum class TmuxResume { started, failed, keysPressed };
+TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
+                        const std::optional<QString>& tmuxSession,
+                        const std::optional<QString>& held, const Environment& environment,
+                        qint64 keysBefore, const std::function<bool()>& mayStart = {});
+// The last second a key, a click or a focus change came from a client into a tmux session that
+// shows the pane; keys that commands send do not count. None when tmux cannot tell.
+std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane);
 // A terminal as the kernel knows it. Another pty name space (a container, a chroot with a devpts
 // of its own) reuses the same numbers, so a terminal is its device on its devpts, or, where no
 // stream of a process on it can be read, its number in the mount name space it was seen in.
@@ -67,7 +78,8 @@ Terminal terminalOf(qint32 pid);
 // Whether the process (of this user) has that very terminal.
 bool onTerminal(const AgentSessionScanner::Process& process, const Terminal& terminal);
 // `terminal`: the agent's, read before it quit.
-bool resumeInTab(const AgentSession& session, const Terminal& terminal);
+bool resumeInTab(const AgentSession& session, const Terminal& terminal,
+                 const std::function<bool()>& mayStart = {});
 bool shellSettled(const Terminal& terminal, std::optional<qint32> shell,
                   const std::optional<QString>& terminalBundle);
 bool shellWaiting(const Terminal& terminal, const QString& terminalBundle);

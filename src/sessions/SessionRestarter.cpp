@@ -1,6 +1,7 @@
 #include "sessions/SessionRestarter.h"
 
 #include "platform/Blocking.h"
+#include "sessions/OtherHomeAgents.h"
 #include "sessions/ResumeClaims.h"
 #include "sessions/ResumeLog.h"
 #include "sessions/SessionHolders.h"
@@ -44,6 +45,9 @@ struct Quit {
     std::optional<QString> held;
     // The agent's terminal, read before it quit.
     SessionRestart::Terminal terminal;
+    // The last key into its tmux pane before it was asked to quit (SessionRestart::lastKeyAt);
+    // the second before the quit when tmux could not tell.
+    qint64 keysBefore = 0;
 };
 
 // The default terminal's program, as PATH finds it; none when there is no such program.
@@ -71,6 +75,27 @@ struct Underway {
     Underway(const Underway&) = delete;
     Underway& operator=(const Underway&) = delete;
 };
+
+// Where the user opened the conversation since `since` (seconds since 1970), in an agent the
+// rescan could not see: it holds the conversation or may. None when no such agent runs. Blocks.
+std::optional<QString> openedSince(const AgentSession& session, double since,
+                                   const Hooks::Scan& scanner, const QString& home,
+                                   const Environment& environment) {
+    std::vector<AgentSession> running =
+        scanner ? scanner(home, environment) : AgentSessionScanner::scan(home, environment, false);
+    for (AgentSession& other : OtherHomeAgents::find(home, environment))
+        running.push_back(std::move(other));
+    std::vector<AgentSession> newer;
+    for (AgentSession& s : running)
+        if (s.pid != session.pid && s.started >= since)
+            newer.push_back(std::move(s));
+    SessionHolders::Found found =
+        SessionHolders::find(newer, session.harness, session.resume.id, session.cwd);
+    found.holding.insert(found.holding.end(), found.mayHold.begin(), found.mayHold.end());
+    if (found.holding.empty())
+        return std::nullopt;
+    return SessionHolders::where(found.holding);
+}
 
 RestartHandOff quittingHandOff(const AgentSession& session, const QString& name) {
     return RestartHandOff(session,
@@ -134,6 +159,9 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
 
     const QString home = hooks().home.value_or(QDir::homePath());
     auto scanner = hooks().scan;
+    // Agents started from here on were not in the rescan. Start times are known to about a
+    // second.
+    const double looked = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 1.0;
     auto rescan = Blocking::run([scanner, home, environment] {
         return scanner ? scanner(home, environment)
                        : AgentSessionScanner::scan(home, environment, true);
@@ -230,6 +258,9 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                 return q;
             }
         }
+        if (pane)
+            q.keysBefore = SessionRestart::lastKeyAt(session, *pane)
+                               .value_or(QDateTime::currentSecsSinceEpoch() - 1);
         const bool stopped = SessionRestart::stop(session);
         if (pane && !stopped)
             SessionRestart::releaseTmuxPane(session, *pane, q.held);
@@ -254,7 +285,24 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
             ResumeLog::record(entry);
     }
 
+    // The user may have opened the conversation elsewhere while its agent was down: it is looked
+    // for again right before the agent starts, so the resume never makes a second writer.
+    auto opened = std::make_shared<std::optional<QString>>();
+    auto mayStart = [opened, session, looked, scanner, home, environment] {
+        if (session.resume.isSession())
+            *opened = openedSince(session, looked, scanner, home, environment);
+        return !opened->has_value();
+    };
+    auto openedHandOff = [&opened, &session, &name] {
+        return quitHandOff(RestartHandOff(
+            session, name + QStringLiteral(" quit, but its conversation may have been opened in ") +
+                         **opened + QStringLiteral(" meanwhile, so it wasn't started again.")));
+    };
+
     if (newWindow) {
+        auto looking = Blocking::run(mayStart);
+        if (!co_await looking)
+            co_return openedHandOff();
         try {
             auto opening = TerminalLauncher::reopen(
                 AgentSessionScanner::restartScript(session.resumeCommand()), *newWindow,
@@ -272,29 +320,45 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
     const std::optional<QString> tmuxSession = located.tmuxSession;
     const std::optional<QString> held = quit.held;
     const SessionRestart::Terminal agentTerminal = quit.terminal;
-    auto resuming = Blocking::run([session, pane, tmuxSession, held, environment, agentTerminal] {
-        return pane ? SessionRestart::resumeInTmux(session, *pane, tmuxSession, held, environment)
-                    : SessionRestart::resumeInTab(session, agentTerminal);
+    const qint64 keysBefore = quit.keysBefore;
+    using TmuxResume = SessionRestart::TmuxResume;
+    auto resuming = Blocking::run([session, pane, tmuxSession, held, environment, agentTerminal,
+                                   keysBefore, mayStart] {
+        if (pane)
+            return SessionRestart::resumeInTmux(session, *pane, tmuxSession, held, environment,
+                                                keysBefore, mayStart);
+        return SessionRestart::resumeInTab(session, agentTerminal, mayStart) ? TmuxResume::started
+                                                                             : TmuxResume::failed;
     });
-    const bool resumed = co_await resuming;
-    if (resumed) {
+    const TmuxResume resumed = co_await resuming;
+    if (resumed == TmuxResume::started) {
         started();
         co_return std::nullopt;
     }
+    if (*opened)
+        co_return openedHandOff();
+    if (resumed == TmuxResume::keysPressed)
+        co_return quitHandOff(RestartHandOff(
+            session, name + QStringLiteral(" quit, but keys were pressed in tmux meanwhile, so "
+                                           "nothing was typed into its pane. Paste there to "
+                                           "continue.")));
 
     const QString pasteHere = pasteWhere(session);
     const auto method = AgentSessionScanner::reopenMethod(session);
     if (!session.tmux && method && session.terminalBundle) {
-        bool opened = true;
+        auto looking = Blocking::run(mayStart);
+        if (!co_await looking)
+            co_return openedHandOff();
+        bool reopened = true;
         try {
             auto reopening = TerminalLauncher::reopen(
                 AgentSessionScanner::restartScript(session.resumeCommand()),
                 *session.terminalBundle, *method);
             co_await reopening;
         } catch (const std::exception&) {
-            opened = false;
+            reopened = false;
         }
-        if (opened) {
+        if (reopened) {
             started();
             co_return std::nullopt;
         }

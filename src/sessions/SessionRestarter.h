@@ -18,7 +18,8 @@ namespace SessionRestarter {
 
 // Replaceable parts (tests): the rescan, the home folder and the resume log's folder.
 struct Hooks {
-    std::function<std::vector<AgentSession>(const QString& home, const Environment&)> scan;
+    using Scan = std::function<std::vector<AgentSession>(const QString& home, const Environment&)>;
+    Scan scan;
     std::optional<QString> home;
     std::optional<QString> resumeLogDirectory;
 };

@@ -3,6 +3,7 @@
 #include "cli/AppFiles.h"
 #include "platform/Json.h"
 #include "platform/PrivateFiles.h"
+#include "platform/RegularFile.h"
 #include "sessions/LaunchFiles.h"
 #include "sessions/RestartCheck.h"
 
@@ -109,12 +110,12 @@ Json encodeStamp(const Stamp& stamp) {
 enum class Read { missing, unreadable, ok };
 
 Read readFile(const QString& path, State& state) {
-    QFile f(path);
-    if (!f.exists())
+    if (!QFile::exists(path))
         return Read::missing;
-    if (!f.open(QIODevice::ReadOnly))
+    const auto bytes = RegularFile::read(path);
+    if (!bytes)
         return Read::unreadable;
-    auto decoded = decode(f.readAll());
+    auto decoded = decode(*bytes);
     if (!decoded)
         return Read::unreadable;
     state = std::move(*decoded);

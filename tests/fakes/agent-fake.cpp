@@ -10,6 +10,7 @@
 //                              --session-id/--resume and the status "idle"
 //   AGENT_FAKE_IGNORE_TERM=1   ignore SIGTERM
 //   AGENT_FAKE_SLOW_EXIT=<ms>  on SIGTERM, end only that many milliseconds later
+//   AGENT_FAKE_TERM_MARK=<file> with AGENT_FAKE_SLOW_EXIT, make the file once SIGTERM came
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 namespace {
 
 volatile sig_atomic_t terminated = 0;
+termios original;
+bool raw = false;
 
 void noteTermination(int) {
     terminated = 1;
@@ -53,6 +56,8 @@ int main(int argc, char** argv) {
     if (!getenv("AGENT_FAKE_LINE") && isatty(0)) {
         termios attributes;
         if (tcgetattr(0, &attributes) == 0) {
+            original = attributes;
+            raw = true;
             cfmakeraw(&attributes);
             tcsetattr(0, TCSANOW, &attributes);
         }
@@ -109,7 +114,12 @@ int main(int argc, char** argv) {
     for (;;) {
         pause();
         if (terminated) {
+            if (const char* mark = getenv("AGENT_FAKE_TERM_MARK"))
+                appendLine(mark, "");
             usleep(useconds_t(atoi(getenv("AGENT_FAKE_SLOW_EXIT"))) * 1000);
+            // As an agent that ends on its own, it gives the terminal back as it found it.
+            if (raw)
+                tcsetattr(0, TCSANOW, &original);
             _exit(0);
         }
     }

@@ -7,9 +7,13 @@
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace SessionsTestKit;
@@ -141,6 +145,126 @@ TEST_F(RestartTmuxTest, AgentStartedFromAShellIsTypedBackIntoIt) {
     EXPECT_EQ(logLines()[1], "--resume def");
 }
 
+// The user's terminal: a client attached to the server, itself in a pane of a second server, so
+// what is sent to the outer pane comes into the session as a person's keys do.
+std::unique_ptr<Tmux> attachUser(const Tmux& server, const QString& socket) {
+    auto user = std::make_unique<Tmux>(socket);
+    if (!user->start({"/usr/bin/env", "-u", "TMUX", "tmux", "-L", server.socket(), "attach"}) ||
+        !waitUntil([&] {
+            return SessionRestart::run("/usr/bin/tmux", {"-L", server.socket(), "list-clients",
+                                                         "-F", "x"}) == QString("x\n");
+        }))
+        return nullptr;
+    return user;
+}
+
+// The user types into the pane while its agent quits: the keys land on the shell's line once the
+// agent is gone, so the resume line is not typed after them, and what they typed stays there.
+TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) {
+    const QString mark = home + "/terminated";
+    TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "2000");
+    TestEnvironment::setEnv("AGENT_FAKE_TERM_MARK", mark.toStdString());
+    Tmux tmux(socketName("typed"));
+    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
+              0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    const auto user = attachUser(tmux, socketName("user"));
+    ASSERT_TRUE(user);
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+
+    auto pasteboard = std::make_shared<RecordingPasteboard>();
+    RestartController::Services services = machine();
+    services.pasteboard = pasteboard;
+    RestartController controller(services);
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::milliseconds(10000)));
+    // tmux tells seconds: a key in the second of the last one before the quit is not told apart.
+    const qint64 last = SessionRestart::lastKeyAt(*session, "%0").value_or(0);
+    ASSERT_TRUE(waitUntil([last] { return QDateTime::currentSecsSinceEpoch() > last; }));
+    ASSERT_FALSE(Scanner::hasExited(session->pid)) << "the test came too late";
+    ASSERT_EQ(run({"tmux", "-L", user->socket(), "send-keys", "-l", "echo typed"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                          std::chrono::milliseconds(15000)));
+
+    EXPECT_EQ(controller.restartNote(),
+              QString("Claude Code in tmux quit, but keys were pressed in tmux meanwhile, so "
+                      "nothing was typed into its pane. Paste there to continue. Its resume "
+                      "command is copied."));
+    EXPECT_EQ(pasteboard->texts, QStringList{session->resumeCommand()});
+    EXPECT_EQ(logLines(), QStringList{"--session-id def"});
+    QString screen;
+    ASSERT_TRUE(waitUntil([&] {
+        screen = tmuxOutput(tmux.socket(), {"capture-pane", "-p", "-t", "%0"});
+        return screen.endsWith("echo typed");
+    })) << screen.toStdString();
+}
+
+// With focus events on, the click that starts the restart elsewhere tells tmux its terminal lost
+// the focus, a moment before the quit: that is not typing, and the line is typed as ever.
+TEST_F(RestartTmuxTest, TheFocusLeavingTheTerminalForTheClickIsNotTakenForTyping) {
+    Tmux tmux(socketName("focus"));
+    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "set-option", "-g", "focus-events", "on"}), 0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
+              0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    const auto user = attachUser(tmux, socketName("focus-user"));
+    ASSERT_TRUE(user);
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+
+    // Early in a second, so the quit most likely comes in the same one.
+    ASSERT_TRUE(waitUntil([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }));
+    ASSERT_EQ(run({"tmux", "-L", user->socket(), "send-keys", "-l", "\x1b[O"}), 0);
+    const auto handOff = runTask(SessionRestarter::restart(*session, environment));
+    EXPECT_FALSE(handOff) << handOff->note.toStdString();
+    ASSERT_TRUE(
+        waitUntil([&] { return logLines().size() >= 2; }, std::chrono::milliseconds(30000)));
+    EXPECT_EQ(logLines()[1], "--resume def");
+}
+
+// While its agent is down the user opens the same conversation in another terminal: the restart
+// does not start a second writer on it.
+TEST_F(RestartTmuxTest, AConversationOpenedElsewhereWhileItsAgentIsDownIsNotStartedAgain) {
+    const QString mark = home + "/terminated";
+    TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "4000");
+    TestEnvironment::setEnv("AGENT_FAKE_TERM_MARK", mark.toStdString());
+    SessionRestart::timing().stopProbes = 300;
+    Tmux tmux(socketName("first"));
+    ASSERT_TRUE(tmux.start({claude, "--session-id", "def"}));
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+
+    auto pasteboard = std::make_shared<RecordingPasteboard>();
+    RestartController::Services services = machine();
+    services.pasteboard = pasteboard;
+    RestartController controller(services);
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::milliseconds(10000)));
+    Tmux elsewhere(socketName("elsewhere"));
+    ASSERT_TRUE(elsewhere.start({claude, "--resume", "def"}));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const AgentSession& s : Scanner::scan(home, environment, false))
+            if (s.tmuxSocket == QStringList{"-L", elsewhere.socket()})
+                return true;
+        return false;
+    }));
+    ASSERT_FALSE(Scanner::hasExited(session->pid)) << "the test came too late";
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                          std::chrono::milliseconds(20000)));
+
+    const QString note = controller.restartNote().value_or("");
+    EXPECT_TRUE(note.startsWith("Claude Code in tmux quit, but its conversation may have been "
+                                "opened in Claude Code in tmux"))
+        << note.toStdString();
+    EXPECT_TRUE(note.endsWith(" meanwhile, so it wasn't started again. Its resume command is "
+                              "copied."))
+        << note.toStdString();
+    EXPECT_EQ(logLines(), (QStringList{"--session-id def", "--resume def"}));
+}
+
 TEST_F(RestartTmuxTest, GonePaneOpensANewWindowOnlyWithItsTmuxSession) {
     Tmux tmux(socketName("window"));
     ASSERT_TRUE(tmux.start({"/bin/sleep", "1000"}));
@@ -155,15 +279,21 @@ TEST_F(RestartTmuxTest, GonePaneOpensANewWindowOnlyWithItsTmuxSession) {
         tmuxOutput(tmux.socket(), {"display-message", "-p", "-t", "%0", "#{session_id}"});
     SessionRestart::timing().beforeTmux = std::chrono::milliseconds(0);
 
-    EXPECT_FALSE(
-        SessionRestart::resumeInTmux(session, "%77", std::nullopt, QString(), environment));
-    EXPECT_TRUE(SessionRestart::resumeInTmux(session, "%77", tmuxSession, QString(), environment));
+    using TmuxResume = SessionRestart::TmuxResume;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    EXPECT_EQ(
+        SessionRestart::resumeInTmux(session, "%77", std::nullopt, QString(), environment, now),
+        TmuxResume::failed);
+    EXPECT_EQ(
+        SessionRestart::resumeInTmux(session, "%77", tmuxSession, QString(), environment, now),
+        TmuxResume::started);
     EXPECT_EQ(tmuxOutput(tmux.socket(), {"list-windows", "-F", "#{window_id}"}).count('@'), 2);
     EXPECT_TRUE(logLines().join("|").contains("--resume ghi"));
 
     session.resume = AgentSession::Resume::session("x");
     session.launchOptions = QStringList{"--name", "a\tb"}; // not typeable
-    EXPECT_FALSE(SessionRestart::resumeInTmux(session, "%0", tmuxSession, QString(), environment));
+    EXPECT_EQ(SessionRestart::resumeInTmux(session, "%0", tmuxSession, QString(), environment, now),
+              TmuxResume::failed);
 }
 
 TEST_F(RestartTmuxTest, PaneOptionIsHeldAndPutBack) {
@@ -253,6 +383,37 @@ TEST_F(RestartTmuxTest, ALedgerChangeListsTheAgentAndTwoClicksRestartItInPlace) 
     ASSERT_TRUE(waitUntil(
         [&] { return controller.restartingSessions().empty() && !controller.scanningSessions(); }));
     EXPECT_FALSE(controller.restartNote());
+}
+
+// The agent's record turned into a FIFO: the panel's scan and the restart's own look must still
+// land, and an agent whose state cannot be read is never quit.
+TEST_F(RestartTmuxTest, AFifoForTheAgentsRecordHoldsNeitherThePanelNorTheRestart) {
+    Tmux tmux(socketName("fifo"));
+    ASSERT_TRUE(tmux.start({claude, "--session-id", "abc"}));
+    auto session = waitForSession("abc");
+    ASSERT_TRUE(session);
+    const QByteArray record =
+        QFile::encodeName(home + "/.claude/sessions/" + QString::number(session->pid) + ".json");
+    ASSERT_EQ(::unlink(record.constData()), 0);
+    ASSERT_EQ(::mkfifo(record.constData(), 0600), 0);
+    // A reader the old code left waiting ends when a writer comes and goes.
+    const auto release = qScopeGuard([&] {
+        for (int i = 0; i < 100; ++i)
+            if (const int fd = ::open(record.constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close(fd);
+    });
+
+    RestartController controller(machine());
+    controller.scanSessions();
+    EXPECT_TRUE(waitUntil([&] { return !controller.scanningSessions(); },
+                          std::chrono::milliseconds(10000)));
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                          std::chrono::milliseconds(10000)));
+    EXPECT_EQ(controller.restartNote().value_or("").left(44),
+              "Couldn't tell whether Claude Code in tmux is");
+    EXPECT_FALSE(Scanner::hasExited(session->pid));
+    EXPECT_EQ(logLines(), QStringList{"--session-id abc"});
 }
 
 TEST_F(RestartTmuxTest, AQuitThatComesBeforeTheAgentIsQuitLeavesItRunning) {

@@ -7,8 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <utime.h>
 
 using Resume = AgentSession::Resume;
@@ -246,6 +252,47 @@ TEST_F(SessionIDsTest, HermesAndLaunchUnknown) {
     EXPECT_EQ(out[0].busy, std::nullopt);
     EXPECT_TRUE(out[2].launchUnknown);
     EXPECT_EQ(out[2].busy, std::nullopt);
+}
+
+// A FIFO where an agent keeps a file holds a plain reader until some program writes to it: the
+// scan that asked never lands, and each later scan leaves one more thread waiting.
+TEST_F(SessionIDsTest, AFifoInPlaceOfAnAgentsFileIsPassedOver) {
+    const double first = *Scanner::piDate("2025-03-04T12-00-00-000Z");
+    const QString transcripts = "/.pi/agent/sessions/" + Scanner::piFolder("/w") + "/";
+    const struct {
+        QString fifo;
+        const char* harness;
+    } cases[] = {
+        {"/.claude/sessions/1.json", "claude-code"},
+        {"/.codex/config.toml", "codex"},
+        {"/.pi/agent/settings.json", "pi"},
+        {transcripts + "2025-03-04T12-00-01-000Z_p1.jsonl", "pi"}, // its last lines
+        {"/.local/share/Pelm/Corvane/App/resumed-sessions.json", "pi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fifo.toStdString());
+        home = TestEnvironment::home() + "/" + QString::number(&c - cases);
+        environment = {{"HOME", home}};
+        const QByteArray fifo = QFile::encodeName(home + c.fifo);
+        QDir().mkpath(QFileInfo(home + c.fifo).path());
+        ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+
+        std::promise<AgentSession> done;
+        std::future<AgentSession> out = done.get_future();
+        std::thread([this, &done, pair = pair(c.harness, 1, first)] {
+            done.set_value(resolve({pair})[0]);
+        }).detach();
+        const bool landed = out.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        EXPECT_TRUE(landed) << "the read waits on the FIFO";
+        // A writer that comes and goes ends a waiting read, so the thread can finish.
+        while (out.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close(fd);
+        }
+        if (landed) {
+            EXPECT_EQ(out.get().busy, std::nullopt);
+        }
+    }
 }
 
 } // namespace
