@@ -27,6 +27,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <ctime>
 #include <future>
 #include <random>
 #include <sqlite3.h>
@@ -369,6 +370,54 @@ CLASS(Misspelt, Misspelt)
 CLASS(EveryKeyTyped, EveryKey)
 #undef CLASS
 
+// The engine's own floor for a key, on connections of its own: FTS5's ranked statements as the
+// search puts the key (its words each a prefix, all of them, and near each other for two words or
+// more), the stock bm25 with the search's column weights, as many rows as the search takes from
+// each. What the statements cost this thread in CPU time (ms), on the exact table and on the stem
+// table, one after another: on one CPU their wall time side by side.
+class EngineFloor {
+public:
+    explicit EngineFloor(const SyntheticHome& home) {
+        for (SqlDatabase& db : dbs_)
+            db.open(QFile::encodeName(home.indexPath()), SQLITE_OPEN_READONLY);
+    }
+    std::array<double, 2> cpuMs(const QString& key) {
+        const QStringList words = SessionIndex::searchTerms(key);
+        QStringList phrases;
+        for (const QString& word : words)
+            phrases << SessionIndex::phrase(word);
+        QStringList matches{phrases.join(' ')};
+        if (words.size() >= 2)
+            matches << "NEAR(" + phrases.join(' ') + ", 10)";
+        std::array<double, 2> out{};
+        const char* tables[] = {"sessions_fts", "sessions_stem"};
+        for (int t = 0; t < 2; ++t) {
+            const double start = threadMs();
+            for (const QString& match : matches) {
+                SqlStatement q(dbs_[t],
+                               QString("SELECT rowid, bm25(%1, 10.0, 4.0, 3.0, 1.0) AS score FROM "
+                                       "%1 WHERE %1 MATCH ? ORDER BY score LIMIT 80")
+                                   .arg(tables[t]),
+                               {match});
+                int rows = 0;
+                while (q.step())
+                    ++rows;
+                benchmark::DoNotOptimize(rows);
+            }
+            out[t] = threadMs() - start;
+        }
+        return out;
+    }
+
+private:
+    static double threadMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    std::array<SqlDatabase, 2> dbs_;
+};
+
 // Where typing's time goes: every keystroke of the typed queries searched one after another,
 // waiting for each; the ten slowest keys are printed with their times, the slowest letter alone
 // and the five slowest letters after other words, whose times are reported apart too, with the
@@ -380,6 +429,11 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
     const QStringList keys = typedKeys(home);
     std::vector<std::pair<double, QString>> times;
     std::vector<Spent> spent;
+    // The engine's floor for each key of a class, right after the key, so that both meet the
+    // machine alike: such a key ends in a letter, so its search leaves nothing running after it
+    // (only a space reads ahead).
+    EngineFloor engine(home);
+    std::vector<std::array<double, 2>> floorOf;
     for (auto _ : state) {
         for (const QString& key : keys) {
             QElapsedTimer clock;
@@ -390,11 +444,13 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
             times.emplace_back(double(clock.nsecsElapsed()) / 1e6, key);
             const Spent after = Spent::now();
             spent.push_back({after.cpuMs - before.cpuMs, after.waits - before.waits});
+            floorOf.push_back(letterOf(home, key) == Letter::None ? std::array<double, 2>{-1, -1}
+                                                                  : engine.cpuMs(key));
         }
     }
     std::vector<double> all, common, rare, longer;
     // Each class's CPU time and waits a key, which load scales its wall time from.
-    std::array<std::vector<double>, 3> cpu, waits;
+    std::array<std::vector<double>, 3> cpu, waits, floorCpu, exactFloorCpu, overFloor;
     for (std::size_t i = 0; i < times.size(); ++i) {
         const auto& [ms, key] = times[i];
         all.push_back(ms);
@@ -412,6 +468,9 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
         if (of >= 0) {
             cpu[of].push_back(spent[i].cpuMs);
             waits[of].push_back(double(spent[i].waits));
+            floorCpu[of].push_back(floorOf[i][0] + floorOf[i][1]);
+            exactFloorCpu[of].push_back(floorOf[i][0]);
+            overFloor[of].push_back(spent[i].cpuMs / (floorOf[i][0] + floorOf[i][1]));
         }
     }
     percentiles(state, all);
@@ -424,6 +483,28 @@ void BM_SlowestTypedKeys(benchmark::State& state) {
     for (int of = 0; of < 3; ++of) {
         percentiles(state, cpu[of], std::string(classes[of]) + "cpu_");
         percentiles(state, waits[of], std::string(classes[of]) + "waits_", "");
+        percentiles(state, floorCpu[of], std::string(classes[of]) + "floor_cpu_");
+        percentiles(state, exactFloorCpu[of], std::string(classes[of]) + "exact_floor_cpu_");
+        // A key's CPU time over the engine's for it.
+        percentiles(state, overFloor[of], std::string(classes[of]) + "over_floor_", "");
+    }
+    // Each class's slowest keys by CPU time, beside the engine's floor for them; every key of
+    // the common letter's.
+    for (int of = 0; of < 3; ++of) {
+        std::vector<std::size_t> keysOf;
+        for (std::size_t i = 0; i < times.size(); ++i)
+            if (floorOf[i][0] >= 0 && int(letterOf(home, times[i].second)) == of + 1)
+                keysOf.push_back(i);
+        std::sort(keysOf.begin(), keysOf.end(), [&spent](std::size_t a, std::size_t b) {
+            return spent[a].cpuMs > spent[b].cpuMs;
+        });
+        for (std::size_t n = 0; n < (of == 0 ? keysOf.size() : 5) && n < keysOf.size(); ++n) {
+            const std::size_t i = keysOf[n];
+            fprintf(stderr,
+                    "%8.1f ms CPU  \"%s\" (%s) beside the engine's %.1f (exact %.1f, stem %.1f)\n",
+                    spent[i].cpuMs, qPrintable(times[i].second), classes[of],
+                    floorOf[i][0] + floorOf[i][1], floorOf[i][0], floorOf[i][1]);
+        }
     }
     std::sort(times.rbegin(), times.rend());
     for (std::size_t i = 0; i < 10 && i < times.size(); ++i)

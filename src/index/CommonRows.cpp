@@ -4,6 +4,7 @@
 #include "index/FullTextRank.h"
 #include "index/FullTextTokens.h"
 #include "index/LetterCounts.h"
+#include "index/LetterPlaces.h"
 #include "index/OtherWordRows.h"
 #include "index/RowMatch.h"
 #include "index/SessionIndex.h"
@@ -349,7 +350,8 @@ struct Candidate {
 std::optional<std::vector<std::pair<std::int64_t, double>>>
 nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const RowMatch::Query& query,
          const QStringList& others, const Counts& counts, const std::string& prefix,
-         const LetterCounts::Spread& letter, const std::function<bool()>& stop) {
+         const LetterCounts::Spread& letter, LetterPlaces::Party& party,
+         const std::function<bool()>& stop) {
     const std::optional<double> averageLength = FullTextRank::averageLengthOf(db, ask.table);
     if (!averageLength)
         return std::nullopt;
@@ -385,29 +387,38 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
         return std::vector<std::pair<std::int64_t, double>>{};
     // Past this many rows matched, FTS5's statement costs less.
     const std::size_t most = std::min(candidates.size(), static_cast<std::size_t>(14 * ask.limit));
-    std::map<std::int64_t, std::vector<std::int64_t>> found;
-    {
+    const LetterPlaces::Read read =
+        [&db,
+         &prefix](const std::vector<std::int64_t>& rows) -> std::optional<LetterPlaces::Places> {
         QStringList ids;
-        for (std::size_t i = 0; i < most; ++i)
-            ids << QString::number(candidates[i].row);
+        for (const std::int64_t row : rows)
+            ids << QString::number(row);
         // The unary + leaves the rows to SQLite: FTS5 would look each one up in every list.
-        SqlStatement read(db,
-                          QString("SELECT rowid, sessionplaces(sessions_fts) FROM sessions_fts "
-                                  "WHERE sessions_fts MATCH ? AND +rowid IN (%1)")
-                              .arg(ids.join(',')),
-                          {prefixMatch(prefix)});
+        SqlStatement q(db,
+                       QString("SELECT rowid, sessionplaces(sessions_fts) FROM sessions_fts "
+                               "WHERE sessions_fts MATCH ? AND +rowid IN (%1)")
+                           .arg(ids.join(',')),
+                       {prefixMatch(prefix)});
+        LetterPlaces::Places found;
         std::vector<std::vector<std::int64_t>> lists;
-        while (read.step()) {
-            if (!FullTextPlaces::unpack(read.view(1), lists))
+        while (q.step()) {
+            if (!FullTextPlaces::unpack(q.view(1), lists))
                 return std::nullopt;
-            std::vector<std::int64_t>& places = found[read.integer(0)];
+            std::vector<std::int64_t>& places = found[q.integer(0)];
             for (const auto& list : lists)
                 places.insert(places.end(), list.begin(), list.end());
             std::sort(places.begin(), places.end());
         }
-        if (read.failed() || (stop && stop()))
+        if (q.failed())
             return std::nullopt;
-    }
+        return found;
+    };
+    std::vector<std::int64_t> rows;
+    for (std::size_t i = 0; i < most; ++i)
+        rows.push_back(candidates[i].row);
+    const LetterPlaces::Held found = party.of(rows, read, stop);
+    if (!found || (stop && stop()))
+        return std::nullopt;
     const FullTextTokens exact(db, false);
     const FullTextTokens stemmed(db, true);
     Best best(static_cast<std::size_t>(ask.limit));
@@ -421,8 +432,8 @@ nearRows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask, const Row
             return std::nullopt;
         const std::int64_t row = candidate.row;
         std::vector<std::int64_t> places;
-        if (auto f = found.find(row); f != found.end())
-            places = std::move(f->second);
+        if (auto f = found->find(row); f != found->end())
+            places = f->second;
         const double weighed = weighedOf(places, ask.columnWeights);
         int length = rank.lengthOf(row);
         if (weighed == frequencyOf(*letter.of(row), ask.columnWeights)) {
@@ -497,6 +508,9 @@ std::optional<LetterCounts::Spread> spreadOf(SqlDatabase& db, const QString& pai
 std::optional<std::vector<std::pair<std::int64_t, double>>>
 rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
      const std::function<bool()>& stop) {
+    // A statement that ends without reading the letter's places lets the other table's read
+    // them without it.
+    LetterPlaces::Party party(ask.near ? ask.letterPlaces : nullptr);
     if (ask.terms.size() < 2 || ask.limit <= 0 || !ask.letterRows ||
         ask.columnWeights.size() < RowMatch::columnCount ||
         std::any_of(ask.columnWeights.begin(), ask.columnWeights.end(),
@@ -525,7 +539,7 @@ rows(SqlDatabase& db, FullTextRank& rank, const TopRows::Ask& ask,
         return std::nullopt;
     rank.expect(spread.rows, spread.rows);
     if (ask.near)
-        return nearRows(db, rank, ask, *query, others, *counts, prefix, spread, stop);
+        return nearRows(db, rank, ask, *query, others, *counts, prefix, spread, party, stop);
 
     // With all the words: every row of the other words, their score with the letter's share
     // added last, as bm25 adds its phrases.

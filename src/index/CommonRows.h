@@ -21,7 +21,8 @@ class SqlDatabase;
 // the words. Near each other, it gives a bound of each row's score from the words' places
 // (only those within reach of a place of each other word), and the rows are matched in that order,
 // the letter's places read from the exact table's two-letter prefix lists for a batch of rows at a
-// time, until no row further down can reach the top. Two letters as common after any words are
+// time, until no row further down can reach the top; both tables' statements side by side read
+// them once for both (LetterPlaces). Two letters as common after any words are
 // ranked the same way from each row's count of them, read from their one list of the exact
 // table's prefix index (the stem table, which has none, would merge the lists of every stem of
 // the two); after rarer words the other words' rows are few. The other words' rows, scores and

@@ -4,6 +4,7 @@
 #include "index/Graphemes.h"
 #include "index/IndexSchema.h"
 #include "index/LetterCounts.h"
+#include "index/LetterPlaces.h"
 #include "index/OtherWordRows.h"
 #include "index/SearchTables.h"
 #include "index/SessionIndex.h"
@@ -209,6 +210,23 @@ void SessionSearch::rank(std::map<QString, HitPassages::Ranked>& ranked,
         }
     }
     const std::size_t readers = store_.readers().size();
+    // Near each other, the letter's places are read once for both tables' statements, which
+    // read them from the same lists of the exact table; where each runs on a reader of its own,
+    // so that neither waits for one that runs after it.
+    auto onReader = [&asked, readers](std::size_t i) {
+        const auto at = std::find(asked.begin(), asked.end(), i) - asked.begin();
+        return at > 0 && static_cast<std::size_t>(at) <= readers;
+    };
+    for (std::size_t p = 0; p < passes.size(); ++p) {
+        std::optional<TopRows::Ask>& exact = outside[p * tableCount];
+        std::optional<TopRows::Ask>& stems = outside[p * tableCount + 1];
+        if (exact && stems && exact->near && stems->near && onReader(p * tableCount) &&
+            onReader(p * tableCount + 1)) {
+            const auto places = std::make_shared<LetterPlaces>(2);
+            exact->letterPlaces = places;
+            stems->letterPlaces = places;
+        }
+    }
     auto read = SideBySide::run(
         store_, overtaken_, asked.size(),
         [readers](std::size_t at) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class FullTextRank;
+class LetterPlaces;
 class OtherWordRows;
 class SqlDatabase;
 
@@ -44,6 +45,9 @@ struct Ask {
     // revision of the index they are read in.
     std::shared_ptr<OtherWordRows> held;
     std::pair<std::int64_t, std::int64_t> revision{-1, -1};
+    // Near each other, where both tables' statements read the letter's places: read once for
+    // both (CommonRows).
+    std::shared_ptr<LetterPlaces> letterPlaces;
 };
 
 // The best `limit` rows of the other words' statement, best first.

@@ -5,6 +5,7 @@
 #include "index/FullTextSnippet.h"
 #include "index/IndexSchema.h"
 #include "index/LetterCounts.h"
+#include "index/LetterPlaces.h"
 #include "index/SessionHit.h"
 #include "index/SessionIndex.h"
 #include "platform/SqlDatabase.h"
@@ -12,7 +13,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -96,4 +99,42 @@ TEST(CommonRows, RanksAsTheFullTextTableDoes) {
             EXPECT_FALSE(CommonRows::rows(db, rank, ask, {})) << what;
         }
     }
+}
+
+// Near each other on both tables at once, each on its own connection, the letter's places read
+// once for both statements: each table's rows are FTS5's, in the same order with the same scores.
+TEST(CommonRows, BothTablesNearEachOtherRankAsTheFullTextTablesDoFromOneRead) {
+    const QString path =
+        zipfIndex({"the session s\u00dfo of the parser", "parser t\u00fe\u00fe and session",
+                   "session \u0219tream parser the p\u00f8rt session s\u00dfa",
+                   "a session of the day, parser far from here and then s\u00dfb"});
+    Reading exact(path), stems(path);
+    const std::vector<QStringList> queries{
+        {"the", "s"},      {"session", "p"}, {"parser", "t"},           {"the", "session", "s"},
+        {"session", "pa"}, {"the", "se"},    {"kernel", "parser", "th"}};
+    int answered = 0;
+    for (const QStringList& terms : queries)
+        for (const int limit : {4, 40}) {
+            // Patient enough that both statements always meet.
+            const auto places = std::make_shared<LetterPlaces>(2, std::chrono::minutes(1));
+            auto [exactAsk, exactMatch, exactWhat] = askOf(0, terms, true, limit);
+            auto [stemAsk, stemMatch, stemWhat] = askOf(1, terms, true, limit);
+            const QString& last = terms.back();
+            exactAsk.letterRows = stemAsk.letterRows =
+                last.size() == 2
+                    ? CommonRows::spreadOf(exact.db, last)
+                    : LetterCounts::spreadOf(exact.db, LetterCounts::letterOf(last[0].unicode()));
+            exactAsk.letterPlaces = stemAsk.letterPlaces = places;
+            auto onStems = std::async(std::launch::async, [&stems, &stemAsk = stemAsk] {
+                return CommonRows::rows(stems.db, stems.rank, stemAsk, {});
+            });
+            const auto got = CommonRows::rows(exact.db, exact.rank, exactAsk, {});
+            const auto gotOnStems = onStems.get();
+            ASSERT_TRUE(got) << exactWhat;
+            ASSERT_TRUE(gotOnStems) << stemWhat;
+            expectRanksOf(exact.db, tableNames[0], exactMatch, limit, *got, exactWhat);
+            expectRanksOf(stems.db, tableNames[1], stemMatch, limit, *gotOnStems, stemWhat);
+            answered += !got->empty() && !gotOnStems->empty();
+        }
+    EXPECT_GT(answered, 0);
 }
