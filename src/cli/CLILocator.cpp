@@ -115,12 +115,13 @@ CLILocator::Located CLILocator::locate(const std::optional<QString>& override) {
     };
     const Timeouts timeouts;
     LoginShellProbe& shell = LoginShellProbe::shared();
-    Probe probe = shell.ask(timeouts.first, LoginShellProbe::Since::call, holds);
+    const LoginShellProbe::Shell thisUser = LoginShellProbe::thisUser();
+    Probe probe = shell.ask(thisUser, timeouts.first, LoginShellProbe::Since::call, holds);
     std::optional<ResolvedCLI> found = cliOf(probe);
     const bool pinned = override && !override->isEmpty();
     if (!found && !pinned && probe.timedOut) {
         // The same probe, to its end: a heavy profile or a busy machine may need longer.
-        probe = shell.ask(timeouts.again, LoginShellProbe::Since::call, holds);
+        probe = shell.ask(thisUser, timeouts.again, LoginShellProbe::Since::call, holds);
         found = cliOf(probe);
     }
     return {std::move(found), !pinned && probe.timedOut};

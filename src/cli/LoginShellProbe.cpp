@@ -3,8 +3,8 @@
 #include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
 
-#include <QDir>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -17,11 +17,8 @@ struct Flight {
     CLILocator::Probe probe;
 };
 
-} // namespace
-
-struct LoginShellProbe::State {
-    std::mutex lock;
-    std::condition_variable ended;
+// What is known of one shell in one home.
+struct Asked {
     std::shared_ptr<Flight> running;
     // The last probe in which the shell answered.
     std::optional<CLILocator::Probe> answer;
@@ -30,41 +27,50 @@ struct LoginShellProbe::State {
     std::optional<SteadyTime> silentSince;
 };
 
+} // namespace
+
+struct LoginShellProbe::State {
+    std::mutex lock;
+    std::condition_variable ended;
+    std::map<Shell, Asked> shells;
+};
+
 LoginShellProbe::LoginShellProbe(Run run, Settings settings, const Clock& clock)
     : run_(std::move(run)), settings_(settings), clock_(clock), state_(std::make_shared<State>()) {}
 
-CLILocator::Probe LoginShellProbe::ask(std::chrono::milliseconds wait, Since since,
-                                       const Holds& holds) {
+CLILocator::Probe LoginShellProbe::ask(const Shell& shell, std::chrono::milliseconds wait,
+                                       Since since, const Holds& holds) {
     const auto called = std::chrono::steady_clock::now();
     std::unique_lock guard(state_->lock);
-    if (state_->answer && holds(*state_->answer))
-        return *state_->answer;
-    std::shared_ptr<Flight> flight = state_->running;
+    Asked& asked = state_->shells[shell];
+    if (asked.answer && holds(*asked.answer))
+        return *asked.answer;
+    std::shared_ptr<Flight> flight = asked.running;
     if (!flight) {
-        if (state_->silentSince &&
-            clock_.monotonic() - *state_->silentSince < settings_.askAgainAfter)
-            return state_->silent;
+        if (asked.silentSince && clock_.monotonic() - *asked.silentSince < settings_.askAgainAfter)
+            return asked.silent;
         flight = std::make_shared<Flight>();
-        state_->running = flight;
+        asked.running = flight;
         // Off the caller's thread, so that the probe may run on after the caller stops waiting.
-        Blocking::post([state = state_, flight, run = run_, limit = settings_.limit,
+        Blocking::post([state = state_, shell, flight, run = run_, limit = settings_.limit,
                         began = clock_.monotonic()] {
             CLILocator::Probe probe;
             try {
-                probe = run(limit);
+                probe = run(shell, limit);
             } catch (...) {
                 // Taken as a shell that gave no answer.
             }
             std::lock_guard guard(state->lock);
+            Asked& asked = state->shells[shell];
             flight->probe = probe;
             flight->done = true;
-            state->running.reset();
+            asked.running.reset();
             if (probe.path) {
-                state->answer = probe;
-                state->silentSince.reset();
+                asked.answer = probe;
+                asked.silentSince.reset();
             } else {
-                state->silent = probe;
-                state->silentSince = began;
+                asked.silent = probe;
+                asked.silentSince = began;
             }
             state->ended.notify_all();
         });
@@ -87,16 +93,22 @@ CLILocator::Probe LoginShellProbe::ask(std::chrono::milliseconds wait, Since sin
 
 bool LoginShellProbe::asking() const {
     std::lock_guard guard(state_->lock);
-    return state_->running != nullptr;
+    for (const auto& [shell, asked] : state_->shells)
+        if (asked.running)
+            return true;
+    return false;
 }
 
 LoginShellProbe& LoginShellProbe::shared() {
     // Never destroyed: a probe may still run as the process ends.
-    static auto* shared = new LoginShellProbe(probeThisUser, {}, Clock::system());
+    static auto* shared = new LoginShellProbe(probe, {}, Clock::system());
     return *shared;
 }
 
-CLILocator::Probe LoginShellProbe::probeThisUser(std::chrono::milliseconds limit) {
-    return CLILocator::probeLoginShell(CLILocator::loginShell(ChildProcess::currentEnvironment()),
-                                       CLILocator::userHome(), limit);
+LoginShellProbe::Shell LoginShellProbe::thisUser() {
+    return {CLILocator::loginShell(ChildProcess::currentEnvironment()), CLILocator::userHome()};
+}
+
+CLILocator::Probe LoginShellProbe::probe(const Shell& shell, std::chrono::milliseconds limit) {
+    return CLILocator::probeLoginShell(shell.program, shell.home, limit);
 }

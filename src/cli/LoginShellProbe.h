@@ -3,9 +3,11 @@
 #include "cli/CLILocator.h"
 #include "platform/Clock.h"
 
+#include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 // The user's login shell as the app asks it: one probe at a time, shared by every caller that
 // asks while it runs (the companion's and onboarding's search for the CLI, Deep Search's set-up,
@@ -14,8 +16,17 @@
 // not once by each of them.
 class LoginShellProbe {
 public:
+    // The shell asked, and the home folder it starts in: what an answer is the answer of.
+    struct Shell {
+        QString program;
+        QString home;
+        bool operator<(const Shell& other) const {
+            return std::tie(program, home) < std::tie(other.program, other.home);
+        }
+    };
     // One probe of at most `limit`; blocks.
-    using Run = std::function<CLILocator::Probe(std::chrono::milliseconds limit)>;
+    using Run =
+        std::function<CLILocator::Probe(const Shell& shell, std::chrono::milliseconds limit)>;
     // Whether an earlier answer still holds for this caller.
     using Holds = std::function<bool(const CLILocator::Probe&)>;
 
@@ -35,13 +46,16 @@ public:
     // ended. The wait ends `wait` after `since`: the probe then runs on and the caller gets an
     // empty probe that timed out, as it does while a shell that gave no answer is not to be asked
     // yet. Blocks; call it off the main thread.
-    CLILocator::Probe ask(std::chrono::milliseconds wait, Since since, const Holds& holds);
+    CLILocator::Probe ask(const Shell& shell, std::chrono::milliseconds wait, Since since,
+                          const Holds& holds);
     bool asking() const;
 
-    // The app's: over probeThisUser.
+    // The app's: over probe.
     static LoginShellProbe& shared();
-    // One probe of this user's login shell, in the home folder, with the app's environment.
-    static CLILocator::Probe probeThisUser(std::chrono::milliseconds limit);
+    // This user's login shell in the home folder.
+    static Shell thisUser();
+    // One probe of the shell, with the app's environment.
+    static CLILocator::Probe probe(const Shell& shell, std::chrono::milliseconds limit);
 
     struct State;
 

@@ -26,7 +26,8 @@ Environment LoginShellEnvironment::get(const Environment& fallback) {
         const auto cli = cliOf(probe);
         return cli && cli->hasLoginShellPath;
     };
-    const CLILocator::Probe probe = probe_.ask(wait_, LoginShellProbe::Since::probeBegan, kept);
+    const CLILocator::Probe probe =
+        probe_.ask(LoginShellProbe::thisUser(), wait_, LoginShellProbe::Since::probeBegan, kept);
     const auto cli = cliOf(probe);
     if (!cli || !cli->hasLoginShellPath)
         return fallback;

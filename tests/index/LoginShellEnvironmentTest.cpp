@@ -88,7 +88,7 @@ TEST(LoginShellEnvironment, OnlyAShellThatAnsweredWithoutACLIIsAskedAgainAtOnce)
             installCLI();
         writeProfile(c.profile);
         FakeClock clock;
-        LoginShellProbe probe(LoginShellProbe::probeThisUser,
+        LoginShellProbe probe(LoginShellProbe::probe,
                               {.limit = c.quitDuringTheProbe ? 30s : 1s, .askAgainAfter = 5min},
                               clock);
         LoginShellEnvironment shell(probe, c.quitDuringTheProbe ? 100ms : 20s);
