@@ -2,6 +2,7 @@
 
 #include "cli/CLIError.h"
 #include "cli/CreatedKey.h"
+#include "cli/LoginShellProbe.h"
 #include "platform/ChildProcess.h"
 
 #include <QDir>
@@ -53,13 +54,6 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-QString userHome() {
-    QString home = QDir::homePath();
-    if (home.isEmpty())
-        home = passwordDatabaseField(&passwd::pw_dir);
-    return home;
-}
-
 } // namespace
 
 const QString& CLILocator::probeScript() {
@@ -102,8 +96,35 @@ QString CLILocator::loginShell(const Environment& environment) {
     return QStringLiteral("/bin/sh");
 }
 
+QString CLILocator::userHome() {
+    QString home = QDir::homePath();
+    if (home.isEmpty())
+        home = passwordDatabaseField(&passwd::pw_dir);
+    return home;
+}
+
 CLILocator::Located CLILocator::locate(const std::optional<QString>& override) {
-    return locate(override, userHome(), ChildProcess::currentEnvironment());
+    const QString home = userHome();
+    const Environment environment = ChildProcess::currentEnvironment();
+    const auto cliOf = [&](const Probe& probe) {
+        return pick(probe, override, home, environment, std::nullopt);
+    };
+    // An answer whose own CLI has gone since may no longer be what the shell would say.
+    const auto holds = [&](const Probe& probe) {
+        return cliOf(probe) && (!probe.cli || isExecutable(*probe.cli));
+    };
+    const Timeouts timeouts;
+    LoginShellProbe& shell = LoginShellProbe::shared();
+    const LoginShellProbe::Shell thisUser = LoginShellProbe::thisUser();
+    Probe probe = shell.ask(thisUser, timeouts.first, LoginShellProbe::Since::call, holds);
+    std::optional<ResolvedCLI> found = cliOf(probe);
+    const bool pinned = override && !override->isEmpty();
+    if (!found && !pinned && probe.timedOut) {
+        // The same probe, to its end: a heavy profile or a busy machine may need longer.
+        probe = shell.ask(thisUser, timeouts.again, LoginShellProbe::Since::call, holds);
+        found = cliOf(probe);
+    }
+    return {std::move(found), !pinned && probe.timedOut};
 }
 
 std::optional<ResolvedCLI> CLILocator::find(const std::optional<QString>& override) {
@@ -111,10 +132,6 @@ std::optional<ResolvedCLI> CLILocator::find(const std::optional<QString>& overri
     if (located.unchecked())
         throw CLIError::unchecked();
     return std::move(located.cli);
-}
-
-std::optional<ResolvedCLI> CLILocator::resolve(const std::optional<QString>& override) {
-    return resolve(override, userHome(), ChildProcess::currentEnvironment());
 }
 
 std::optional<ResolvedCLI> CLILocator::resolve(const std::optional<QString>& override,

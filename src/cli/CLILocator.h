@@ -43,13 +43,16 @@ struct Timeouts {
 // The shell to probe: $SHELL when it names an executable, else the user's shell from the
 // password database, else /bin/sh.
 QString loginShell(const Environment& environment);
+// This user's home folder: the process's, else the password database's.
+QString userHome();
 
 // Blocks while the probe runs; call it off the main thread. When the probe times out and no CLI
 // is found elsewhere, the shell is probed once more, for longer.
 Located locate(const std::optional<QString>& override, const QString& home,
                const Environment& environment,
                const std::optional<QStringList>& fallbacks = std::nullopt, Timeouts timeouts = {});
-// The same for this user and the application's environment.
+// The same for this user and the application's environment, through the app's shared probe
+// (LoginShellProbe): a shell's answer that still leads to an executable CLI stands.
 Located locate(const std::optional<QString>& override = std::nullopt);
 // locate() for this user as the app's searches take it: no CLI, or CLIError::unchecked when
 // the shell never answered.
@@ -60,8 +63,6 @@ std::optional<ResolvedCLI> find(const std::optional<QString>& override);
 std::optional<ResolvedCLI> resolve(const std::optional<QString>& override, const QString& home,
                                    const Environment& environment,
                                    const std::optional<QStringList>& fallbacks = std::nullopt);
-// The same for this user and the application's environment.
-std::optional<ResolvedCLI> resolve(const std::optional<QString>& override = std::nullopt);
 
 Probe probeLoginShell(const QString& shell, const QString& home,
                       std::chrono::milliseconds timeout = std::chrono::seconds(8));

@@ -8,12 +8,10 @@
 #include "cli/LaunchOptions.h"
 #include "cli/Wire.h"
 #include "deepsearch/AgentDeepSearch.h"
-#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "policy/PolicyAccess.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 EngineSetUp::Services EngineSetUp::standard() {
     Services services;
@@ -21,9 +19,9 @@ EngineSetUp::Services EngineSetUp::standard() {
         return PolicyAccess::read();
     };
     services.locateCLI = [] {
+        // The app's one search: a login shell that has answered is not asked again.
         const auto options = LaunchOptions::parse(QCoreApplication::arguments());
-        return CLILocator::resolve(options.cli, QDir::homePath(),
-                                   ChildProcess::currentEnvironment());
+        return CLILocator::locate(options.cli).cli;
     };
     services.run = [](const ResolvedCLI& cli, const QStringList& command,
                       const PolicySnapshot& snapshot) {

@@ -49,15 +49,33 @@ QQuickItem* inCard(const QQuickWindow& panel, const std::function<bool(QQuickIte
     return card ? find(card, test) : nullptr;
 }
 
-// Clicks the item until the click has taken: a panel that is still growing to its content can
-// move the item away under the pointer. The item is looked up for every click, since a change of
-// the model may have made it anew, or (once the click took) dropped it.
-bool clickUntil(const std::function<QQuickItem*()>& item, const std::function<bool()>& taken) {
+// Clicks the item until the click has taken, each time once it has held still for a few frames:
+// a panel that is still growing to its content can move the item away under the pointer, and a
+// click that lands beside it does what a click there does (`undo` takes that back). The item is
+// looked up for every click, since a change of the model may have made it anew, or (once the
+// click took) dropped it.
+bool clickUntil(const std::function<QQuickItem*()>& item, const std::function<bool()>& taken,
+                const std::function<void()>& undo = {}) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (QQuickItem* target = item())
-            click(centre(target));
+        std::optional<QPoint> last;
+        QElapsedTimer still;
+        const bool settled = waitUntil(
+            [&] {
+                QQuickItem* target = item();
+                const std::optional<QPoint> at =
+                    target ? std::optional(centre(target)) : std::optional<QPoint>();
+                if (!at || at != last)
+                    still.start();
+                last = at;
+                return at && still.elapsed() >= 250;
+            },
+            10s);
+        if (settled)
+            click(*last);
         if (waitUntil(taken, 10s))
             return true;
+        if (undo)
+            undo();
     }
     return taken();
 }
@@ -136,32 +154,21 @@ TEST(ModelPickX11, AModelChosenInTheRowsCardIsSetThroughTheCliAndShownInTheRow) 
         30s));
 
     // The row's model button opens the agent's card beside the panel, on its Workloads tab.
-    ASSERT_TRUE(
-        clickUntil(button, [&] { return companion.panel().extensionMode() == "model:" + agent; }));
+    // A click beside the button, on the row, asks to confirm switching the agent off instead.
+    ASSERT_TRUE(clickUntil(
+        button, [&] { return companion.panel().extensionMode() == "model:" + agent; },
+        [&] { companion.harnessActions().dismissConfirmation(); }));
     ASSERT_TRUE(
         waitUntil([&] { return inCard(host.window(), text(QStringLiteral("Models"))); }, 30s));
     ASSERT_TRUE(clickUntil(
         [&] { return inCard(host.window(), text(QStringLiteral("Models"))); },
         [&] { return companion.workloads().modelPickerTab() == ModelPickerTab::models; }));
-    // The card follows the tab and its list in the next turn, and may grow to them: the row is
-    // clicked once it has held still for a few frames.
+    // The card follows the tab and its list in the next turn, and may grow to them.
     const auto model = [&] {
         return inCard(host.window(), [](QQuickItem* i) {
             return i->property("modelId").toString() == chosen && i->height() > 0;
         });
     };
-    std::optional<QPoint> last;
-    QElapsedTimer still;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            QQuickItem* m = model();
-            const std::optional<QPoint> at = m ? std::optional(centre(m)) : std::optional<QPoint>();
-            if (!at || at != last)
-                still.start();
-            last = at;
-            return at && still.elapsed() >= 100;
-        },
-        30s));
 
     // A click on it sets it through the CLI and closes the card; the row then names it.
     ASSERT_TRUE(clickUntil(model, [&] { return !companion.panel().extensionMode(); }));

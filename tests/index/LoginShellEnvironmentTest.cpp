@@ -88,20 +88,19 @@ TEST(LoginShellEnvironment, OnlyAShellThatAnsweredWithoutACLIIsAskedAgainAtOnce)
             installCLI();
         writeProfile(c.profile);
         FakeClock clock;
-        LoginShellEnvironment shell(LoginShellEnvironment::askLoginShell,
-                                    {.wait = c.quitDuringTheProbe ? 100ms : 20s,
-                                     .limit = c.quitDuringTheProbe ? 30s : 1s,
-                                     .askAgainAfter = 5min},
-                                    clock);
+        LoginShellProbe probe(LoginShellProbe::probe,
+                              {.limit = c.quitDuringTheProbe ? 30s : 1s, .askAgainAfter = 5min},
+                              clock);
+        LoginShellEnvironment shell(probe, c.quitDuringTheProbe ? 100ms : 20s);
 
         shell.get(fallback);
         if (c.quitDuringTheProbe) {
             ASSERT_TRUE(waitUntil([] { return shellsStarted() == 1; }));
             ChildProcess::endAll();
         }
-        ASSERT_TRUE(waitUntil([&] { return !shell.asking(); }));
+        ASSERT_TRUE(waitUntil([&] { return !probe.asking(); }));
         EXPECT_EQ(shell.get(fallback).count("PELM_PROFILE") == 1, c.kept);
-        ASSERT_TRUE(waitUntil([&] { return !shell.asking(); }));
+        ASSERT_TRUE(waitUntil([&] { return !probe.asking(); }));
         EXPECT_EQ(shellsStarted(), c.askedAgain ? 2 : 1);
 
         // A shell that gave no answer is asked again once the while has passed.
@@ -110,7 +109,7 @@ TEST(LoginShellEnvironment, OnlyAShellThatAnsweredWithoutACLIIsAskedAgainAtOnce)
         const int asked = c.kept ? 1 : c.askedAgain ? 3 : 2;
         EXPECT_TRUE(waitUntil([&] { return shellsStarted() == asked; }));
         ChildProcess::endAll();
-        ASSERT_TRUE(waitUntil([&] { return !shell.asking(); }));
+        ASSERT_TRUE(waitUntil([&] { return !probe.asking(); }));
         EXPECT_EQ(shellsStarted(), asked);
     }
     ProcessTree::setDefaultGrace(2s);
