@@ -253,7 +253,8 @@ void MenuController::managedBootstrapRequested() {
 }
 
 bool MenuController::isBusy() const {
-    if (parts_.panelVisible() || backgroundAgent_)
+    if (parts_.panelVisible() || parts_.workloadEditorOpen() || parts_.searchSetupOpen() ||
+        backgroundAgent_)
         return true;
     if (onboardingOpen_ && parts_.onboardingBlocksUpdate())
         return true;

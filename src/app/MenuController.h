@@ -80,6 +80,13 @@ public:
         std::function<bool()> openSearchSetup = [] {
             return false;
         };
+        // Whether one is open now: an update's relaunch waits while the user works in it.
+        std::function<bool()> workloadEditorOpen = [] {
+            return false;
+        };
+        std::function<bool()> searchSetupOpen = [] {
+            return false;
+        };
         std::function<void()> closePanel = [] {
         };
         std::function<bool()> searchEnabled = [] {
