@@ -188,6 +188,8 @@ bool MenuController::reconcilePersistentLogin(const PolicySnapshot& snapshot) {
     }
     if (model_)
         model_->setNotice(loginPolicyNotice_);
+    if (onboardingOpen_)
+        parts_.onboardingNotice(loginPolicyNotice_);
     if (loginPolicyNotice_)
         parts_.writeError(*loginPolicyNotice_);
     return PolicyAccess::read() == snapshot;
