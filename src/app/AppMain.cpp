@@ -127,6 +127,7 @@ int run(int argc, char** argv, const Customize& customize) {
     parts.openSearchSetup = [&menuBar] {
         return SearchSetupWiring::open(menuBar ? menuBar->companion() : nullptr);
     };
+    parts.searchSetupOpen = SearchSetupWiring::isOpen;
     MenuBar::wirePanel(parts, menuBar);
     OnboardingWiring::wire(parts, menuBar);
     WorkloadEditorWiring::wire(parts, menuBar);

@@ -188,6 +188,8 @@ bool MenuController::reconcilePersistentLogin(const PolicySnapshot& snapshot) {
     }
     if (model_)
         model_->setNotice(loginPolicyNotice_);
+    if (onboardingOpen_)
+        parts_.onboardingNotice(loginPolicyNotice_);
     if (loginPolicyNotice_)
         parts_.writeError(*loginPolicyNotice_);
     return PolicyAccess::read() == snapshot;
@@ -253,7 +255,8 @@ void MenuController::managedBootstrapRequested() {
 }
 
 bool MenuController::isBusy() const {
-    if (parts_.panelVisible() || backgroundAgent_)
+    if (parts_.panelVisible() || parts_.workloadEditorOpen() || parts_.searchSetupOpen() ||
+        backgroundAgent_)
         return true;
     if (onboardingOpen_ && parts_.onboardingBlocksUpdate())
         return true;

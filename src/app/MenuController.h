@@ -72,12 +72,23 @@ public:
         std::function<void(const std::optional<QString>& notice)> onboardingPolicyChanged =
             [](const std::optional<QString>&) {
             };
+        // The login item was brought in line with the policy: its notice, or none.
+        std::function<void(const std::optional<QString>& notice)> onboardingNotice =
+            [](const std::optional<QString>&) {
+            };
         // The secondary windows; false when that window is not part of this build.
         std::function<bool(const QString& harness, const std::optional<WorkloadDetail>& editing)>
             openWorkloadEditor = [](const QString&, const std::optional<WorkloadDetail>&) {
                 return false;
             };
         std::function<bool()> openSearchSetup = [] {
+            return false;
+        };
+        // Whether one is open now: an update's relaunch waits while the user works in it.
+        std::function<bool()> workloadEditorOpen = [] {
+            return false;
+        };
+        std::function<bool()> searchSetupOpen = [] {
             return false;
         };
         std::function<void()> closePanel = [] {

@@ -162,6 +162,10 @@ void wire(MenuController::Parts& parts, std::unique_ptr<MenuBar>& menuBar) {
             open->model().setNotice(notice);
         }
     };
+    parts.onboardingNotice = [](const std::optional<QString>& notice) {
+        if (OnboardingController* open = held())
+            open->model().setNotice(notice);
+    };
     parts.dropOnboarding = [] {
         if (OnboardingController* open = held()) {
             held() = nullptr;

@@ -55,6 +55,9 @@ void wire(MenuController::Parts& parts, std::unique_ptr<MenuBar>& holder) {
                 holder->panel()->closeAll();
         });
     };
+    parts.workloadEditorOpen = [] {
+        return current() != nullptr;
+    };
 }
 
 } // namespace WorkloadEditorWiring

@@ -39,6 +39,7 @@ struct Harness {
     // Onboarding is part of the build: what the delegate asked of its window.
     bool withOnboarding = false;
     std::vector<QString> onboarding;
+    std::optional<QString> onboardingNotice; // what its window shows
     std::unique_ptr<MenuController> controller;
 
     void launch(QStringList arguments = {"CorvaneMenuBar"}, uid_t uid = 0) {
@@ -98,6 +99,10 @@ struct Harness {
             };
             parts.onboardingPolicyChanged = [this](const std::optional<QString>& text) {
                 onboarding.push_back("policy " + text.value_or("none"));
+                onboardingNotice = text;
+            };
+            parts.onboardingNotice = [this](const std::optional<QString>& text) {
+                onboardingNotice = text;
             };
             parts.dropOnboarding = [this] {
                 onboarding.push_back("drop");
@@ -303,6 +308,29 @@ TEST(MenuController, TheOpenOnboardingWindowFollowsThePolicyAndIsLetGoOnceItEnds
     h.controller->onboardingFinished();
     EXPECT_EQ(h.onboarding, (std::vector<QString>{"present", "policy " + refusal, "policy none",
                                                   "forward", "forward", "drop"}));
+}
+
+TEST(MenuController, TheOpenOnboardingWindowShowsTheLoginItemNoticeOfThePolicyNowInForce) {
+    Harness h;
+    h.withOnboarding = true;
+    h.launch();
+    // The autostart folder's place is taken by a file, so the entry cannot be written.
+    const QString folder = QFileInfo(h.login.setup().autostartFile).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    h.root.writeValidMarker();
+    h.managed({{"AppLaunchAtLogin", PL::string("enabled")}}, "r1");
+    h.scheduler.advance(std::chrono::seconds(5));
+    ASSERT_TRUE(h.onboardingNotice);
+    EXPECT_TRUE(h.onboardingNotice->contains("autostart")) << h.onboardingNotice->toStdString();
+
+    // The administrator leaves it to the user: the failure is no longer shown.
+    QFile::remove(folder);
+    h.managed({{"AppLaunchAtLogin", PL::string("user")}}, "r2");
+    h.scheduler.advance(std::chrono::seconds(5));
+    EXPECT_EQ(h.onboardingNotice, std::nullopt);
 }
 
 TEST(MenuController, ReopeningOnboardingForgetsItWasCompletedOnlyUnderAReadyPolicy) {

@@ -29,7 +29,8 @@
 
 // The running app over the stand-in CLI, wired as it starts: from the status strip, an agent's
 // model card and a workload's "Edit" open the workload editor; a click on a weight's bar and
-// "Save" change the stand-in's workload, and the model card then shows the new weights.
+// "Save" change the stand-in's workload, and the model card then shows the new weights. An
+// update's relaunch waits while the editor is open.
 
 namespace {
 
@@ -197,6 +198,10 @@ TEST_F(WorkloadEditX11Test, AWeightChangedInTheEditorIsSavedAndShownInTheModelCa
     EXPECT_EQ(window.title(), "Edit Bench weighted");
     EXPECT_TRUE(waitUntil([&] { return !menuBar->panel()->visible(); }));
 
+    // An update staged meanwhile does not relaunch the app under the open editor.
+    int relaunches = 0;
+    EXPECT_TRUE(updater.shouldPostponeRelaunch([&] { ++relaunches; }));
+
     // A click at four fifths of the first weight's bar gives it 80; the other keeps the rest.
     QQuickItem* slider = nullptr;
     ASSERT_TRUE(waitUntil(
@@ -231,6 +236,12 @@ TEST_F(WorkloadEditX11Test, AWeightChangedInTheEditorIsSavedAndShownInTheModelCa
     EXPECT_EQ(edits(), QStringList{R"(workloads edit wl_bench_weighted --json={"benchmarks":[)"
                                    R"({"benchmark_id":"swe_bench_verified","weight":80},)"
                                    R"({"benchmark_id":"terminal_bench","weight":20}]})"});
+
+    // With the editor closed, the postponed relaunch goes at its next try.
+    EXPECT_EQ(relaunches, 0);
+    ASSERT_TRUE(waitUntil([&] { return !controller->isBusy(); }));
+    scheduler.advance(30s);
+    EXPECT_EQ(relaunches, 1);
 
     // The card shows the saved weights.
     ASSERT_TRUE(workloadCard("Bench weighted"));
