@@ -4,12 +4,12 @@
 #include "platform/Blocking.h"
 #include "platform/RegularFile.h"
 #include "sessions/CodexThreads.h"
-#include "sessions/OtherHomeAgents.h"
 #include "sessions/ResumeClaims.h"
 #include "sessions/SessionFocus.h"
 #include "sessions/SessionHolders.h"
 #include "sessions/SessionRestart.h"
 #include "sessions/TerminalLauncher.h"
+#include "sessions/UnlistedAgents.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -137,7 +137,7 @@ Hooks& hooks() {
 
 std::vector<AgentSession> runningAgents(const QString& home, const Environment& environment) {
     std::vector<AgentSession> found = AgentSessionScanner::scan(home, environment, false);
-    for (AgentSession& other : OtherHomeAgents::find(home, environment))
+    for (AgentSession& other : UnlistedAgents::find(home, environment, found))
         found.push_back(std::move(other));
     return found;
 }

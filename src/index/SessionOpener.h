@@ -90,8 +90,8 @@ std::optional<QUrl> desktopAppURL(const IndexedSession& session, bool asked);
 
 // ---- This platform's parts ----
 
-// What may hold a conversation: this user's agent sessions, and the agents started under
-// another home that write into our agent folders (OtherHomeAgents), which nothing acts on.
+// What may hold a conversation: this user's agent sessions, and the agents the scan leaves out
+// that write into our agent folders (UnlistedAgents), which nothing acts on.
 std::vector<AgentSession> runningAgents(const QString& home, const Environment& environment);
 
 // A desktop entry in the XDG data folders lists x-scheme-handler/<scheme>.

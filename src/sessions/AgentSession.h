@@ -45,7 +45,7 @@ struct AgentSession {
     QStringList resumeOptions;
     bool launchUnknown = false;
     std::optional<QStringList> program;
-    // Started under this other home, whose agent folder is ours (OtherHomeAgents): it is only
+    // Started under this other home, whose agent folder is ours (UnlistedAgents): it is only
     // counted as one that may hold a conversation, never acted on.
     std::optional<QString> otherHome;
 

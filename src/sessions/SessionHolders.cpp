@@ -27,10 +27,12 @@ Found find(const std::vector<AgentSession>& running, const QString& harness, con
 QString where(const std::vector<AgentSession>& sessions) {
     QStringList places;
     for (const AgentSession& s : sessions) {
-        QString place = AgentSession::displayName(s.harness) + QStringLiteral(" in ") +
-                        (s.otherHome ? QStringLiteral("another home, ") + *s.otherHome
-                         : s.tmux    ? QStringLiteral("tmux")
-                                     : s.terminal.value_or(s.tty));
+        const QString name = AgentSession::displayName(s.harness);
+        QString place = s.otherHome  ? name + QStringLiteral(" in another home, ") + *s.otherHome
+                        : s.tmux     ? name + QStringLiteral(" in tmux")
+                        : s.terminal ? name + QStringLiteral(" in ") + *s.terminal
+                        : s.tty.isEmpty() ? name + QStringLiteral(" without a terminal")
+                                          : name + QStringLiteral(" in ") + s.tty;
         if (const auto folder = s.shortDirectory())
             place += QStringLiteral(" (") + *folder + QLatin1Char(')');
         if (!places.contains(place))

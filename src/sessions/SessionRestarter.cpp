@@ -1,13 +1,13 @@
 #include "sessions/SessionRestarter.h"
 
 #include "platform/Blocking.h"
-#include "sessions/OtherHomeAgents.h"
 #include "sessions/ResumeClaims.h"
 #include "sessions/ResumeLog.h"
 #include "sessions/SessionHolders.h"
 #include "sessions/SessionRestart.h"
 #include "sessions/TerminalControl.h"
 #include "sessions/TerminalLauncher.h"
+#include "sessions/UnlistedAgents.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -83,7 +83,7 @@ std::optional<QString> openedSince(const AgentSession& session, double since,
                                    const Environment& environment) {
     std::vector<AgentSession> running =
         scanner ? scanner(home, environment) : AgentSessionScanner::scan(home, environment, false);
-    for (AgentSession& other : OtherHomeAgents::find(home, environment))
+    for (AgentSession& other : UnlistedAgents::find(home, environment, running))
         running.push_back(std::move(other));
     std::vector<AgentSession> newer;
     for (AgentSession& s : running)

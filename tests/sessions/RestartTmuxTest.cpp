@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +94,9 @@ protected:
         };
         return services;
     }
+
+    void restartWhileOpenedElsewhere(const std::function<void()>& openElsewhere,
+                                     const QString& where, const QString& line);
 
     QString home, bin, log, claude;
     Environment environment;
@@ -227,7 +232,11 @@ TEST_F(RestartTmuxTest, TheFocusLeavingTheTerminalForTheClickIsNotTakenForTyping
 
 // While its agent is down the user opens the same conversation in another terminal: the restart
 // does not start a second writer on it.
-TEST_F(RestartTmuxTest, AConversationOpenedElsewhereWhileItsAgentIsDownIsNotStartedAgain) {
+// Restarts the agent on "def" in tmux and, while it is down, runs `openElsewhere`, which opens
+// the conversation elsewhere and waits until that agent runs; the restart must then start nothing
+// and say where it may be open.
+void RestartTmuxTest::restartWhileOpenedElsewhere(const std::function<void()>& openElsewhere,
+                                                  const QString& where, const QString& line) {
     const QString mark = home + "/terminated";
     TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "4000");
     TestEnvironment::setEnv("AGENT_FAKE_TERM_MARK", mark.toStdString());
@@ -243,26 +252,59 @@ TEST_F(RestartTmuxTest, AConversationOpenedElsewhereWhileItsAgentIsDownIsNotStar
     RestartController controller(services);
     controller.restartSession(*session);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::milliseconds(10000)));
-    Tmux elsewhere(socketName("elsewhere"));
-    ASSERT_TRUE(elsewhere.start({claude, "--resume", "def"}));
-    ASSERT_TRUE(waitUntil([&] {
-        for (const AgentSession& s : Scanner::scan(home, environment, false))
-            if (s.tmuxSocket == QStringList{"-L", elsewhere.socket()})
-                return true;
-        return false;
-    }));
+    openElsewhere();
     ASSERT_FALSE(Scanner::hasExited(session->pid)) << "the test came too late";
     ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
                           std::chrono::milliseconds(20000)));
 
     const QString note = controller.restartNote().value_or("");
     EXPECT_TRUE(note.startsWith("Claude Code in tmux quit, but its conversation may have been "
-                                "opened in Claude Code in tmux"))
+                                "opened in " +
+                                where))
         << note.toStdString();
     EXPECT_TRUE(note.endsWith(" meanwhile, so it wasn't started again. Its resume command is "
                               "copied."))
         << note.toStdString();
-    EXPECT_EQ(logLines(), (QStringList{"--session-id def", "--resume def"}));
+    // Nothing was started after the one opened elsewhere.
+    EXPECT_EQ(logLines(), (QStringList{"--session-id def", line}));
+}
+
+TEST_F(RestartTmuxTest, AConversationOpenedElsewhereWhileItsAgentIsDownIsNotStartedAgain) {
+    Tmux elsewhere(socketName("elsewhere"));
+    restartWhileOpenedElsewhere(
+        [&] {
+            ASSERT_TRUE(elsewhere.start({claude, "--resume", "def"}));
+            ASSERT_TRUE(waitUntil([&] {
+                for (const AgentSession& s : Scanner::scan(home, environment, false))
+                    if (s.tmuxSocket == QStringList{"-L", elsewhere.socket()})
+                        return true;
+                return false;
+            }));
+        },
+        "Claude Code in tmux", "--resume def");
+}
+
+// A headless run with no terminal (an editor's child, a script's) is no session the scan lists.
+TEST_F(RestartTmuxTest, AConversationOpenedWithoutATerminalWhileItsAgentIsDownIsNotStartedAgain) {
+    const QString pids = home + "/headless.pids";
+    pid_t setsid = 0;
+    qint32 headless = 0;
+    restartWhileOpenedElsewhere(
+        [&] {
+            // Its own session, so no terminal whatever the test runs in; -w keeps the parent
+            // the agent ends with.
+            setsid = start({"/usr/bin/setsid", "-w", claude, "-p", "--resume", "def"},
+                           {{"AGENT_FAKE_PIDS", pids}});
+            ASSERT_TRUE(waitUntil([&] {
+                headless = QFile::exists(pids) ? readFile(pids).trimmed().toInt() : 0;
+                return headless > 0 && Scanner::executable(headless) == claude;
+            }));
+        },
+        "Claude Code without a terminal", "-p --resume def");
+    EXPECT_FALSE(headless > 0 && Scanner::hasExited(headless)) << "it was signalled";
+    if (headless > 0)
+        ::kill(headless, SIGTERM);
+    stop(setsid);
 }
 
 TEST_F(RestartTmuxTest, GonePaneOpensANewWindowOnlyWithItsTmuxSession) {

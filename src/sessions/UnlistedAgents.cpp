@@ -1,4 +1,4 @@
-#include "sessions/OtherHomeAgents.h"
+#include "sessions/UnlistedAgents.h"
 
 #include "sessions/AgentRecognition.h"
 #include "sessions/AgentSessionScanner.h"
@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -16,7 +17,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace OtherHomeAgents {
+namespace UnlistedAgents {
 
 namespace {
 
@@ -70,51 +71,101 @@ std::vector<Identity> ours(const QString& harness, const QString& home,
     return found;
 }
 
+// A headless run that works on a conversation: a print or SDK run, Codex's exec, OpenCode's run.
+// Not a subcommand that only sets up, nor Codex's app server, whose threads its writer lock
+// tells of (CodexThreads).
+bool writesAConversation(const QString& headless) {
+    static const QSet<QString> runs{QStringLiteral("subcommand exec"),
+                                    QStringLiteral("subcommand e"),
+                                    QStringLiteral("subcommand run")};
+    return headless.startsWith(QStringLiteral("print ")) || runs.contains(headless);
+}
+
+// What one holds, or may: the conversation its command line or its record names, else any of its
+// folder; one from another home any of its agent, since its folder is in its own name space.
+void holds(AgentSession& s, const AgentSessionScanner::Match& recognised, bool ourHome,
+           const QString& home, const Environment& environment) {
+    using namespace AgentSessionScanner;
+    std::optional<QString> named = recognised.sessionArgument;
+    if (!named && ourHome && s.harness == QStringLiteral("claude-code"))
+        if (const auto record = SessionIDs::claude(s.pid, home, environment))
+            named = record->id;
+    if (named && !named->isEmpty()) {
+        s.resume = AgentSession::Resume::fresh();
+        s.mayHold = {*named};
+        return;
+    }
+    s.resume = AgentSession::Resume::pick();
+    if (ourHome)
+        s.cwd = folder(recognised.directory, workingDirectory(s.pid));
+}
+
 } // namespace
 
-std::vector<AgentSession> find(const QString& home, const Environment& environment) {
+std::vector<AgentSession> find(const QString& home, const Environment& environment,
+                               const std::vector<AgentSession>& listed) {
     using namespace AgentSessionScanner;
     const quint32 user = ::getuid();
-    std::vector<AgentSession> found;
+    QSet<qint32> left;
+    for (const AgentSession& s : listed)
+        left.insert(s.pid);
+    struct Row {
+        Process process;
+        Match match;
+    };
+    std::vector<Row> rows;
     for (const Process& row : processTable()) {
-        if (row.uid != user)
+        if (row.uid != user || left.contains(row.pid))
             continue;
         const auto path = executable(row.pid);
         if (!path || terminalKey(*path))
             continue;
-        const auto recognised = match(*path, arguments(row.pid).value_or(QStringList()));
-        if (!recognised || recognised->headless)
+        if (auto recognised = match(*path, arguments(row.pid).value_or(QStringList()));
+            recognised && (!recognised->headless || writesAConversation(*recognised->headless)))
+            rows.push_back({row, std::move(*recognised)});
+    }
+    // A script runtime that only starts the agent's native build is no agent of its own: its
+    // child is (and is left out here when the scan lists it).
+    QSet<qint32> wrappers;
+    for (const Row& row : rows)
+        if (!row.match.launcher)
+            wrappers.insert(row.process.ppid);
+    for (const AgentSession& s : listed)
+        wrappers.insert(processRow(s.pid).value_or(Process()).ppid);
+
+    std::vector<AgentSession> found;
+    for (const Row& row : rows) {
+        if (row.match.launcher && wrappers.contains(row.process.pid))
             continue;
-        const auto theirHome = startedHome(row.pid);
+        const qint32 pid = row.process.pid;
+        const auto theirHome = startedHome(pid);
         if (!theirHome || !theirHome->startsWith(QLatin1Char('/')))
             continue;
         const QString theirs =
-            agentFolder(recognised->harness, *theirHome, [pid = row.pid](const QString& name) {
+            agentFolder(row.match.harness, *theirHome, [pid](const QString& name) {
                 return startedValue(pid, name).value_or(QString());
             });
         if (theirs.isEmpty())
             continue;
-        // The scan's own: started under our home, and for Pi with its folder where ours is.
-        if (sameFolder(*theirHome, home) &&
-            (recognised->harness != QStringLiteral("pi") ||
-             sameFolder(theirs, SessionIDs::piHome(home, environment))))
-            continue;
-        const auto shared = identity(QStringLiteral("/proc/") + QString::number(row.pid) +
+        const auto shared = identity(QStringLiteral("/proc/") + QString::number(pid) +
                                      QStringLiteral("/root") + theirs);
         if (!shared)
             continue;
-        const std::vector<Identity> mine = ours(recognised->harness, home, environment);
+        const std::vector<Identity> mine = ours(row.match.harness, home, environment);
         if (std::find(mine.begin(), mine.end(), *shared) == mine.end())
             continue;
         AgentSession s;
-        s.harness = recognised->harness;
-        s.pid = row.pid;
-        s.started = row.started;
-        s.tty = row.tty.value_or(QString());
-        s.otherHome = *theirHome;
+        s.harness = row.match.harness;
+        s.pid = pid;
+        s.started = row.process.started;
+        s.tty = row.process.tty.value_or(QString());
+        const bool ourHome = sameFolder(*theirHome, home);
+        if (!ourHome)
+            s.otherHome = *theirHome;
+        holds(s, row.match, ourHome, home, environment);
         found.push_back(std::move(s));
     }
     return found;
 }
 
-} // namespace OtherHomeAgents
+} // namespace UnlistedAgents
