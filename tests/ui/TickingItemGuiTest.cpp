@@ -1,4 +1,5 @@
 #include "ViewTestEnvironment.h"
+#include "support/Wait.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/FrameTicker.h"
 
@@ -33,6 +34,10 @@ TEST(TickingItem, TicksOnlyWhileItAndItsWindowAreShown) {
     window.hide();
     EXPECT_EQ(ticking(), off) << "in a hidden window";
     window.show();
+    window.showMinimized();
+    EXPECT_TRUE(waitUntil([&] { return ticking() == off; })) << "in a minimised window";
+    window.showNormal();
+    EXPECT_TRUE(waitUntil([&] { return ticking() == on; })) << "shown again";
     spinner->setVisible(false);
     EXPECT_EQ(ticking(), off) << "hidden in a shown window";
     spinner->setVisible(true);
