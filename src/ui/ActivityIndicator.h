@@ -4,7 +4,10 @@
 #include "ui/TickingItem.h"
 
 #include <QColor>
+#include <QImage>
+#include <QTransform>
 #include <QtQmlIntegration/qqmlintegration.h>
+#include <array>
 
 // The small busy spinner of a row's end: twelve fading spokes turning once a second by the views'
 // clock, redrawn when the leading spoke moves on (twelve times a second) while shown.
@@ -27,6 +30,19 @@ signals:
     void colorChanged();
 
 private:
+    // What a kept picture was stroked for.
+    struct Look {
+        QSizeF size;
+        QSize pixels;
+        qreal ratio = 0;
+        QTransform transform;
+        QColor color;
+        bool operator==(const Look&) const = default;
+    };
+    void drawSpokes(QPainter& painter, int lead) const;
+
     QColor color_ = Colors::text();
-    int lead_ = -1; // the leading spoke at the latest tick
+    Look look_;
+    std::array<QImage, 12> pictures_; // by leading spoke
+    int lead_ = -1;                   // the leading spoke at the latest tick
 };

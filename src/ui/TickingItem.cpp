@@ -33,12 +33,16 @@ void TickingItem::follow(bool on) {
 }
 
 void TickingItem::followWindow(QQuickWindow* shownIn) {
-    follow(isVisible() && shownIn && shownIn->isVisible());
+    // A minimised window stays visible to Qt.
+    follow(isVisible() && shownIn && shownIn->isVisible() &&
+           shownIn->visibility() != QWindow::Minimized);
 }
 
 void TickingItem::watch(QQuickWindow* window) {
-    if (window_.set(window))
+    if (window_.set(window)) {
         window_.on(&QWindow::visibleChanged, [this, window] { followWindow(window); });
+        window_.on(&QWindow::visibilityChanged, [this, window] { followWindow(window); });
+    }
     followWindow(window);
 }
 

@@ -8,8 +8,8 @@ class FrameTicker;
 
 // A painted item whose look is a function of the clock (shimmers, spinners): redrawn on the
 // shared ticker of its interval (0: every animation frame) while it is shown in a window that
-// is shown itself. A hidden panel or bar keeps its items visible, and a ticker left running
-// would wake the app every frame while nobody looks.
+// is shown itself and not minimised. A hidden panel or bar keeps its items visible, and a ticker
+// left running would wake the app every frame while nobody looks.
 class TickingItem : public QQuickPaintedItem {
     Q_OBJECT
 

@@ -13,8 +13,10 @@
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <vector>
 
 // Under the software renderer: the same pictures computed on the CPU.
 TEST(GraphicsItemsInSoftware, RouteField) {
@@ -51,31 +53,43 @@ TEST(GraphicsItemsInSoftware, LessMotionHoldsThePicture) {
     }
 }
 
-// A hidden or minimised window keeps its items visible: the route follows the frame clock only
-// while its window is shown too.
+// A hidden or minimised window keeps its items visible: the route, and the clock the page's
+// bindings read, follow the frame clock only while their window is shown too.
 TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
     SteppedAnimationDriver animations;
     ViewEnvironment::Override motion({nullptr, nullptr, {}, [] { return false; }, {}});
-    QQuickWindow window;
-    window.resize(40, 40);
-    auto* field = new RouteField; // placed as QML places it
-    field->setParentItem(window.contentItem());
-    field->setSize({20, 20});
-    const auto frameRuns = [] {
-        return FrameTicker::every(16).state() == QAbstractAnimation::Running;
+    const std::vector<std::pair<const char*, std::function<QQuickItem*()>>> items = {
+        {"route field",
+         [] {
+             return new RouteField;
+         }},
+        {"timeline",
+         [] {
+             return new RouteTimeline;
+         }},
     };
-    EXPECT_FALSE(frameRuns()) << "in a window never shown";
-    window.show();
-    EXPECT_TRUE(frameRuns());
-    window.hide();
-    EXPECT_FALSE(frameRuns()) << "in a hidden window";
-    window.show();
-    window.showMinimized();
-    EXPECT_TRUE(waitUntil([&] { return !frameRuns(); })) << "in a minimised window";
-    window.showNormal();
-    EXPECT_TRUE(waitUntil(frameRuns)) << "shown again";
-    field->setVisible(false);
-    EXPECT_FALSE(frameRuns()) << "hidden in a shown window";
+    for (const auto& [name, make] : items) {
+        QQuickWindow window;
+        window.resize(40, 40);
+        QQuickItem* item = make(); // placed as QML places it
+        item->setParentItem(window.contentItem());
+        item->setSize({20, 20});
+        const auto frameRuns = [] {
+            return FrameTicker::every(16).state() == QAbstractAnimation::Running;
+        };
+        EXPECT_FALSE(frameRuns()) << name << " in a window never shown";
+        window.show();
+        EXPECT_TRUE(frameRuns()) << name;
+        window.hide();
+        EXPECT_FALSE(frameRuns()) << name << " in a hidden window";
+        window.show();
+        window.showMinimized();
+        EXPECT_TRUE(waitUntil([&] { return !frameRuns(); })) << name << " in a minimised window";
+        window.showNormal();
+        EXPECT_TRUE(waitUntil(frameRuns)) << name << " shown again";
+        item->setVisible(false);
+        EXPECT_FALSE(frameRuns()) << name << " hidden in a shown window";
+    }
 }
 
 // A logo that nobody can see turns no frame: faded out, clipped away by what holds it, moved off
