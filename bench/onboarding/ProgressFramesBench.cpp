@@ -26,7 +26,6 @@
 #include "resources/Fonts.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QQuickView>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -180,32 +179,12 @@ void Frames(benchmark::State& state) {
         floor->show();
         window = floor.get();
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (!window->isExposed()) {
-        if (waited.hasExpired(10000)) {
-            state.SkipWithError("the window never showed");
-            return;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
     const auto ready = [&] {
         return !shown || RouteFrame::shared().now() == now;
     };
     // The first frames, the page's entrance and the first line drawing in.
-    for (int i = 0; i < 120; ++i) {
-        now += 1.0 / 60;
-        ClockedFrames::next(*window, ready);
-    }
-    for (auto _ : state) {
-        const double before = ClockedFrames::processorSeconds();
-        now += 1.0 / 60;
-        if (!ClockedFrames::next(*window, ready)) {
-            state.SkipWithError("no frame drawn");
-            return;
-        }
-        state.SetIterationTime(ClockedFrames::processorSeconds() - before);
-    }
+    ClockedFrames::time(
+        state, *window, now, 120, [] { return true; }, ready);
     state.SetLabel(shown   ? "progress page"
                    : cards ? "floor of words under glowing outlines"
                            : "floor fading");

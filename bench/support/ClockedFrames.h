@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
 #include <QQuickWindow>
 #include <QTimer>
+#include <benchmark/benchmark.h>
 #include <ctime>
 #include <functional>
 
@@ -31,6 +34,35 @@ inline bool next(QQuickWindow& window, const std::function<bool()>& ready) {
     loop.exec();
     QObject::disconnect(connection);
     return shown;
+}
+
+// Waits until the window has shown and `placed` holds, draws `warmUp` frames, then times each of
+// the state's iterations as one frame: `now`, the route clock's moment, moves on a sixtieth of a
+// second and the frame's time is the processor time it took.
+inline void time(benchmark::State& state, QQuickWindow& window, double& now, int warmUp,
+                 const std::function<bool()>& placed, const std::function<bool()>& ready) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.isExposed() || !placed()) {
+        if (waited.hasExpired(10000)) {
+            state.SkipWithError("the window never showed");
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    for (int i = 0; i < warmUp; ++i) {
+        now += 1.0 / 60;
+        next(window, ready);
+    }
+    for (auto _ : state) {
+        const double before = processorSeconds();
+        now += 1.0 / 60;
+        if (!next(window, ready)) {
+            state.SkipWithError("no frame drawn");
+            return;
+        }
+        state.SetIterationTime(processorSeconds() - before);
+    }
 }
 
 } // namespace ClockedFrames

@@ -19,7 +19,6 @@
 #include "workload/WorkloadEditorModel.h"
 #include "workload/WorkloadWindow.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickView>
 #include <benchmark/benchmark.h>
@@ -52,33 +51,13 @@ void Frames(benchmark::State& state) {
         editor->show();
         window = &editor->window();
     }
-    QElapsedTimer waited;
-    waited.start();
-    while (!window->isExposed() || (editor && !editor->window().placed())) {
-        if (waited.hasExpired(10000)) {
-            state.SkipWithError("the window never showed");
-            return;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
     // The editor's frame shows the route clock's new moment; the floor's is its fade's next step.
     const auto ready = [&] {
         return !shown || RouteFrame::shared().now() == now;
     };
     // The first frames and the fade-in.
-    for (int i = 0; i < 60; ++i) {
-        now += 1.0 / 60;
-        ClockedFrames::next(*window, ready);
-    }
-    for (auto _ : state) {
-        const double before = ClockedFrames::processorSeconds();
-        now += 1.0 / 60;
-        if (!ClockedFrames::next(*window, ready)) {
-            state.SkipWithError("no frame drawn");
-            return;
-        }
-        state.SetIterationTime(ClockedFrames::processorSeconds() - before);
-    }
+    ClockedFrames::time(
+        state, *window, now, 60, [&] { return !editor || editor->window().placed(); }, ready);
     state.SetLabel(shown ? "editor" : "floor fading");
 }
 BENCHMARK(Frames)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
