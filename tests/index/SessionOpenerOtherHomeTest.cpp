@@ -2,6 +2,7 @@
 // from another home whose Claude folder is ours (a container's bind mount, a linked folder): the
 // agent writes our transcript, so the bar must not start a second writer, and nothing may act on
 // that agent as on one of ours.
+#include "BarBesideAgent.h"
 #include "EarlierWork.h"
 #include "index/SessionOpener.h"
 #include "platform/Blocking.h"
@@ -29,40 +30,16 @@ struct Case {
     bool held;
 };
 
-class SessionOpenerOtherHomeTest : public ::testing::TestWithParam<Case> {
+class SessionOpenerOtherHomeTest : public ::testing::TestWithParam<Case>, protected BarBesideAgent {
 protected:
     void SetUp() override {
-        home = TestEnvironment::home();
+        ASSERT_NO_FATAL_FAILURE(setUp());
         other = home + "/container-home";
-        claude = home + "/bin/claude";
-        QDir().mkpath(home + "/bin");
-        ASSERT_TRUE(QFile::copy(
-            qEnvironmentVariable("CORVANE_BUILD_DIR") + "/tests/fakes/agent-fake", claude));
-        QFile(claude).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir().mkpath(home + "/.claude/projects/p");
-        QFile(home + "/.claude/projects/p/abc.jsonl").open(QIODevice::WriteOnly);
         QDir().mkpath(other);
-        environment = Scanner::processEnvironment();
-        environment["HOME"] = home;
-        saved = SessionOpener::hooks();
-        SessionOpener::hooks().running = [this] {
-            return SessionOpener::runningAgents(home, environment);
-        };
-        SessionOpener::hooks().terminal = [] {
-            return std::optional<SessionOpener::TerminalTarget>();
-        };
-        SessionOpener::hooks().openInTerminal = [this](QString script) -> QCoro::Task<void> {
-            started << script;
-            co_return;
-        };
-        SessionOpener::hooks().bringForward = [](const AgentSession&) {
-            return true;
-        };
     }
 
     void TearDown() override {
-        SessionOpener::hooks() = saved;
-        ResumeClaims::clear();
+        tearDown();
         agent.kill();
         agent.waitForFinished(10000);
     }
@@ -100,11 +77,8 @@ protected:
         ASSERT_EQ(agent.state(), QProcess::Running);
     }
 
-    QString home, other, claude;
-    Environment environment;
-    SessionOpener::Hooks saved;
+    QString other;
     QProcess agent;
-    QStringList started;
 };
 
 TEST_P(SessionOpenerOtherHomeTest, ResumeStartsNoSecondWriter) {

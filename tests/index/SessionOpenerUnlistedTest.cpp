@@ -2,6 +2,7 @@
 // home, runs where the scan does not list it: with no terminal (an editor's child, a setsid or
 // nohup'd run), headless on a terminal, or in the background of one. It writes our transcript all
 // the same, so the bar must not start a second writer; and nothing may act on it.
+#include "BarBesideAgent.h"
 #include "EarlierWork.h"
 #include "index/SessionOpener.h"
 #include "platform/Blocking.h"
@@ -34,42 +35,17 @@ struct Case {
     const char* where;
 };
 
-class SessionOpenerUnlistedTest : public ::testing::TestWithParam<Case> {
+class SessionOpenerUnlistedTest : public ::testing::TestWithParam<Case>, protected BarBesideAgent {
 protected:
     void SetUp() override {
-        home = TestEnvironment::home();
-        claude = home + "/bin/claude";
+        ASSERT_NO_FATAL_FAILURE(setUp());
         work = home + "/work";
-        QDir().mkpath(home + "/bin");
         QDir().mkpath(work);
         QDir().mkpath(home + "/elsewhere");
-        ASSERT_TRUE(QFile::copy(
-            qEnvironmentVariable("CORVANE_BUILD_DIR") + "/tests/fakes/agent-fake", claude));
-        QFile(claude).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QDir().mkpath(home + "/.claude/projects/p");
-        QFile(home + "/.claude/projects/p/abc.jsonl").open(QIODevice::WriteOnly);
-        environment = Scanner::processEnvironment();
-        environment["HOME"] = home;
-        saved = SessionOpener::hooks();
-        SessionOpener::hooks().running = [this] {
-            return SessionOpener::runningAgents(home, environment);
-        };
-        SessionOpener::hooks().terminal = [] {
-            return std::optional<SessionOpener::TerminalTarget>();
-        };
-        SessionOpener::hooks().openInTerminal = [this](QString script) -> QCoro::Task<void> {
-            started << script;
-            co_return;
-        };
-        SessionOpener::hooks().bringForward = [this](const AgentSession& s) {
-            shown.push_back(s.pid);
-            return true;
-        };
     }
 
     void TearDown() override {
-        SessionOpener::hooks() = saved;
-        ResumeClaims::clear();
+        tearDown();
         if (tmuxUsed)
             QProcess::execute("tmux", {"-L", socket, "kill-server"});
         if (pid > 0)
@@ -119,15 +95,11 @@ protected:
             20s));
     }
 
-    QString home, claude, work;
+    QString work;
     const QString socket = "opener-unlisted-" + QString::number(::getpid());
     bool tmuxUsed = false;
     qint32 pid = 0;
-    Environment environment;
-    SessionOpener::Hooks saved;
     QProcess launcher;
-    QStringList started;
-    std::vector<qint32> shown;
 };
 
 TEST_P(SessionOpenerUnlistedTest, ResumeStartsNoSecondWriterAndLeavesTheAgentAlone) {
