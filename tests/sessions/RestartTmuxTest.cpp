@@ -84,10 +84,12 @@ protected:
             .trimmed();
     }
 
-    // The controller's services over this test's home and the agents' environment.
+    // The controller's services over this test's home and the agents' environment; what it copies
+    // lands in `pasteboard`.
     RestartController::Services machine() {
         RestartController::Services services;
         services.home = home;
+        services.pasteboard = pasteboard;
         services.ledgerDirectory = home + "/state";
         services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
             co_return environment;
@@ -101,6 +103,7 @@ protected:
     QString home, bin, log, claude;
     Environment environment;
     SessionRestart::Timing savedTiming;
+    std::shared_ptr<RecordingPasteboard> pasteboard = std::make_shared<RecordingPasteboard>();
 };
 
 TEST_F(RestartTmuxTest, AgentThatIsThePanesProcessIsResumedInTheSamePane) {
@@ -179,10 +182,7 @@ TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) 
     auto session = waitForSession("def");
     ASSERT_TRUE(session);
 
-    auto pasteboard = std::make_shared<RecordingPasteboard>();
-    RestartController::Services services = machine();
-    services.pasteboard = pasteboard;
-    RestartController controller(services);
+    RestartController controller(machine());
     controller.restartSession(*session);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::milliseconds(10000)));
     // tmux tells seconds: a key in the second of the last one before the quit is not told apart.
@@ -246,10 +246,7 @@ void RestartTmuxTest::restartWhileOpenedElsewhere(const std::function<void()>& o
     auto session = waitForSession("def");
     ASSERT_TRUE(session);
 
-    auto pasteboard = std::make_shared<RecordingPasteboard>();
-    RestartController::Services services = machine();
-    services.pasteboard = pasteboard;
-    RestartController controller(services);
+    RestartController controller(machine());
     controller.restartSession(*session);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::milliseconds(10000)));
     openElsewhere();
@@ -371,10 +368,7 @@ TEST_F(RestartTmuxTest, AgentThatIgnoresTerminationIsHandedToTheUser) {
     auto session = waitForSession("abc");
     ASSERT_TRUE(session);
 
-    auto pasteboard = std::make_shared<RecordingPasteboard>();
-    RestartController::Services services = machine();
-    services.pasteboard = pasteboard;
-    RestartController controller(services);
+    RestartController controller(machine());
     controller.restartSession(*session);
     ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
                           std::chrono::milliseconds(15000)));
