@@ -6,6 +6,7 @@
 #include "support/Xdotool.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -96,6 +97,22 @@ public:
         return !xdotool(
                     {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"})
                     .contains("rror");
+    }
+    // Where the text is once it has held still for a few frames: a panel that slides in or grows
+    // to its content moves it away from where it was asked for.
+    std::optional<QPoint> still(const QString& text) {
+        std::optional<QPoint> last;
+        QElapsedTimer held;
+        waitUntil(
+            [&] {
+                const std::optional<QPoint> at = find(text);
+                if (!at || at != last)
+                    held.start();
+                last = at;
+                return at && held.elapsed() >= 250;
+            },
+            10s);
+        return last && held.elapsed() >= 250 ? last : std::nullopt;
     }
     // Clicks a text until what it opens shows (a card may still be sliding in at the first).
     bool clickUntil(const QString& text, const std::function<bool()>& opened) {
@@ -395,9 +412,10 @@ bool writeScenario(const QByteArray& json) {
 }
 
 // For the app with a pinned installer: a download that fails, and a terminal that quits at once.
+// The terminal leaves a mark in the terminal log before it fails.
 QString failingDownloadAndTerminal() {
     return fakeBin("echo 'curl: (6) Could not resolve host: downloads.invalid' >&2\nexit 6",
-                   "exit 1");
+                   "printf '\\036' >> \"$RESTART_FAKE_LOG\"\nexit 1");
 }
 
 // The CLI is too old for the agent step. The app as it ships runs no installer that would only
@@ -494,7 +512,22 @@ TEST(OnboardingAppX11, ThePanelsCLICardOffersWhatCanWork) {
                                    [&] { return app.find("Try in Terminal").has_value(); }));
         const QString said =
             "Cannot open Terminal: x-terminal-emulator quit as soon as it started (exit status 1).";
-        ASSERT_TRUE(app.click(*app.find("Try in Terminal")));
+        // The panel may still be sliding in or growing to the failure, so a click may land beside
+        // the button: it is clicked once it has held still, and again while no terminal has run.
+        const QString log = TestEnvironment::home() + "/terminal.log";
+        const qint64 before = QFileInfo(log).size();
+        const auto ran = [&] {
+            return QFileInfo(log).size() > before;
+        };
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (ran())
+                    return true;
+                if (const auto at = app.still("Try in Terminal"))
+                    app.click(*at);
+                return waitUntil(ran, 3s);
+            },
+            60s));
         EXPECT_TRUE(shows(app, said));
     }
 }
