@@ -9,6 +9,7 @@
 #include "app/OnboardingPreview.h"
 #include "commandbar/CommandBarPreview.h"
 #include "platform/ConsoleUser.h"
+#include "platform/Environment.h"
 #include "platform/GraphicalSession.h"
 #include "platform/InstanceBus.h"
 #include "policy/PolicyAccess.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -52,8 +54,10 @@ std::optional<int> managedBootstrapChecks(const Hooks& hooks) {
     if (!console || *console != hooks.realUid)
         return refused;
     if (const passwd* entry = ::getpwuid(hooks.realUid);
-        entry && entry->pw_shell && *entry->pw_shell)
+        entry && entry->pw_shell && *entry->pw_shell) {
+        const std::lock_guard lock(EnvironmentLock::mutex());
         ::setenv("SHELL", entry->pw_shell, 1);
+    }
     if (!PolicyAccess::read().ready()) {
         std::fprintf(stderr, "%s\n", refusalText.toUtf8().constData());
         return refused;

@@ -78,6 +78,7 @@ void ChildProcess::setLineLimit(std::optional<qsizetype> limit) {
 
 Environment ChildProcess::currentEnvironment() {
     Environment environment;
+    const std::lock_guard lock(EnvironmentLock::mutex());
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* text = *entry;
         const char* equals = std::strchr(text, '=');

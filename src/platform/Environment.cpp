@@ -1,5 +1,14 @@
 #include "platform/Environment.h"
 
+namespace EnvironmentLock {
+
+std::mutex& mutex() {
+    static std::mutex lock;
+    return lock;
+}
+
+} // namespace EnvironmentLock
+
 namespace EnvironmentValue {
 
 QString of(const Environment& environment, const QString& name) {

@@ -2,10 +2,17 @@
 
 #include <QString>
 #include <map>
+#include <mutex>
 
 // Environment variables by name: the one form every layer hands around, for a child process, a
 // scan of the agents' files or a lookup.
 using Environment = std::map<QString, QString>;
+
+// Held while this process's own variables are read or changed: a thread reading them while
+// another sets one would walk a list that is being moved.
+namespace EnvironmentLock {
+std::mutex& mutex();
+} // namespace EnvironmentLock
 
 namespace EnvironmentValue {
 // The variable's value; empty when it is unset.

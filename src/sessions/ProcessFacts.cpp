@@ -1,5 +1,6 @@
 #include "sessions/ProcessFacts.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/ProcReader.h"
 #include "sessions/AgentSessionScanner.h"
 
@@ -13,8 +14,6 @@
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace AgentSessionScanner {
 
@@ -39,14 +38,7 @@ Process processOf(const ProcReader::Stat& stat, double boot, long ticks) {
 } // namespace
 
 Environment processEnvironment() {
-    Environment environment;
-    for (char** entry = environ; entry && *entry; ++entry) {
-        const QString text = QString::fromLocal8Bit(*entry);
-        const int equals = text.indexOf('=');
-        if (equals > 0)
-            environment.insert_or_assign(text.left(equals), text.mid(equals + 1));
-    }
-    return environment;
+    return ChildProcess::currentEnvironment();
 }
 
 std::optional<Process> parseStat(const QByteArray& text, double boot, long ticks) {

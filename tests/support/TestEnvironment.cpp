@@ -1,5 +1,6 @@
 #include "support/TestEnvironment.h"
 
+#include "platform/Environment.h"
 #include "support/LeftoverHomes.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <linux/close_range.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +22,18 @@ extern char** environ;
 
 namespace {
 
+// Under the app's lock: a probe of an earlier test may still be reading the variables.
+void put(const char* name, const char* value) {
+    const std::lock_guard lock(EnvironmentLock::mutex());
+    setenv(name, value, 1);
+}
+void drop(const char* name) {
+    const std::lock_guard lock(EnvironmentLock::mutex());
+    unsetenv(name);
+}
+
 std::map<std::string, std::string> snapshotEnvironment() {
+    const std::lock_guard lock(EnvironmentLock::mutex());
     std::map<std::string, std::string> values;
     for (char** entry = environ; *entry; ++entry) {
         std::string text(*entry);
@@ -34,9 +47,9 @@ std::map<std::string, std::string> snapshotEnvironment() {
 void restoreEnvironment(const std::map<std::string, std::string>& values) {
     for (const auto& [name, value] : snapshotEnvironment())
         if (!values.count(name))
-            unsetenv(name.c_str());
+            drop(name.c_str());
     for (const auto& [name, value] : values)
-        setenv(name.c_str(), value.c_str(), 1);
+        put(name.c_str(), value.c_str());
     tzset();
 }
 
@@ -53,9 +66,9 @@ public:
             QString path = home + "/" + sub;
             QDir().mkpath(path);
             ::chmod(path.toLocal8Bit().constData(), 0700);
-            setenv(name, path.toLocal8Bit().constData(), 1);
+            put(name, path.toLocal8Bit().constData());
         };
-        setenv("HOME", home.toLocal8Bit().constData(), 1);
+        put("HOME", home.toLocal8Bit().constData());
         make("XDG_CONFIG_HOME", ".config");
         make("XDG_DATA_HOME", ".local/share");
         make("XDG_STATE_HOME", ".local/state");
@@ -69,7 +82,7 @@ public:
               "PELM_CORVANE_UI_URL", "LLM_GATEWAY_BASE_URL", "PELM_ENVIRONMENT", "CODEX_HOME",
               "CLAUDE_CONFIG_DIR", "PI_CODING_AGENT_DIR", "HERMES_HOME", "OPENCODE_CONFIG", "TMUX",
               "TMUX_PANE"})
-            unsetenv(name);
+            drop(name);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         restoreEnvironment(saved_);
@@ -102,9 +115,9 @@ void install() {
     // The programs a test starts keep none of the descriptors the runner left open (a landing's
     // lock, a log): one that outlived its test would hold them for good.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    setenv("TZ", "UTC", 1);
-    setenv("LANG", "C.UTF-8", 1);
-    unsetenv("LC_ALL");
+    put("TZ", "UTC");
+    put("LANG", "C.UTF-8");
+    drop("LC_ALL");
     tzset();
     std::setlocale(LC_ALL, "C.UTF-8");
     LeftoverHomes::reap(QDir::tempPath());
@@ -118,19 +131,19 @@ QString home() {
 
 void setEnv(const char* name, const std::optional<std::string>& value) {
     if (value)
-        setenv(name, value->c_str(), 1);
+        put(name, value->c_str());
     else
-        unsetenv(name);
+        drop(name);
 }
 
 void pinTimeZone(const char* zone) {
-    setenv("TZ", zone, 1);
+    put("TZ", zone);
     tzset();
 }
 
 void pinLocale(const char* name) {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-    setenv("LANG", (std::string(name) + ".UTF-8").c_str(), 1);
+    put("LANG", (std::string(name) + ".UTF-8").c_str());
 }
 
 QString fixture(const QString& relative) {
