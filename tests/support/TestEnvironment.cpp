@@ -22,14 +22,15 @@ extern char** environ;
 
 namespace {
 
-// Under the app's lock: a probe of an earlier test may still be reading the variables.
+// Under the app's lock and Qt's (qputenv takes it, as qEnvironmentVariable does): a probe of an
+// earlier test may still be reading the variables.
 void put(const char* name, const char* value) {
     const std::lock_guard lock(EnvironmentLock::mutex());
-    setenv(name, value, 1);
+    qputenv(name, QByteArray(value));
 }
 void drop(const char* name) {
     const std::lock_guard lock(EnvironmentLock::mutex());
-    unsetenv(name);
+    qunsetenv(name);
 }
 
 std::map<std::string, std::string> snapshotEnvironment() {
