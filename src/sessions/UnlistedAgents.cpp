@@ -12,6 +12,7 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -134,6 +135,7 @@ std::vector<AgentSession> find(const QString& home, const Environment& environme
         wrappers.insert(processRow(s.pid).value_or(Process()).ppid);
 
     std::vector<AgentSession> found;
+    std::map<QString, std::vector<Identity>> folders; // ours, by agent: read once a look
     for (const Row& row : rows) {
         if (row.match.launcher && wrappers.contains(row.process.pid))
             continue;
@@ -151,8 +153,11 @@ std::vector<AgentSession> find(const QString& home, const Environment& environme
                                      QStringLiteral("/root") + theirs);
         if (!shared)
             continue;
-        const std::vector<Identity> mine = ours(row.match.harness, home, environment);
-        if (std::find(mine.begin(), mine.end(), *shared) == mine.end())
+        auto mine = folders.find(row.match.harness);
+        if (mine == folders.end())
+            mine = folders.emplace(row.match.harness, ours(row.match.harness, home, environment))
+                       .first;
+        if (std::find(mine->second.begin(), mine->second.end(), *shared) == mine->second.end())
             continue;
         AgentSession s;
         s.harness = row.match.harness;
