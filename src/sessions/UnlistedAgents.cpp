@@ -72,18 +72,31 @@ std::vector<Identity> ours(const QString& harness, const QString& home,
     return found;
 }
 
-// A headless run that works on a conversation: a print or SDK run, Codex's exec, OpenCode's run.
-// Not a subcommand that only sets up, nor Codex's app server, whose threads its writer lock
-// tells of (CodexThreads).
-bool writesAConversation(const QString& headless) {
+// OpenCode's server, its web interface and its editor bridge: their clients open conversations
+// of any folder they name, so one may hold any at all.
+bool servesConversations(const AgentSessionScanner::Match& recognised) {
+    static const QSet<QString> servers{QStringLiteral("subcommand serve"),
+                                       QStringLiteral("subcommand web"),
+                                       QStringLiteral("subcommand acp")};
+    return recognised.harness == QStringLiteral("opencode") && recognised.headless &&
+           servers.contains(*recognised.headless);
+}
+
+// A headless run that works on a conversation: a print or SDK run, Codex's exec, OpenCode's run
+// or its servers. Not a subcommand that only sets up, nor Codex's app server, whose threads its
+// writer lock tells of (CodexThreads).
+bool writesAConversation(const AgentSessionScanner::Match& recognised) {
     static const QSet<QString> runs{QStringLiteral("subcommand exec"),
                                     QStringLiteral("subcommand e"),
                                     QStringLiteral("subcommand run")};
-    return headless.startsWith(QStringLiteral("print ")) || runs.contains(headless);
+    const QString& headless = *recognised.headless;
+    return headless.startsWith(QStringLiteral("print ")) || runs.contains(headless) ||
+           servesConversations(recognised);
 }
 
 // What one holds, or may: the conversation its command line or its record names, else any of its
-// folder; one from another home any of its agent, since its folder is in its own name space.
+// folder; a server, or one from another home (its folder is in its own name space), any of its
+// agent.
 void holds(AgentSession& s, const AgentSessionScanner::Match& recognised, bool ourHome,
            const QString& home, const Environment& environment) {
     using namespace AgentSessionScanner;
@@ -97,7 +110,7 @@ void holds(AgentSession& s, const AgentSessionScanner::Match& recognised, bool o
         return;
     }
     s.resume = AgentSession::Resume::pick();
-    if (ourHome)
+    if (ourHome && !servesConversations(recognised))
         s.cwd = folder(recognised.directory, workingDirectory(s.pid));
 }
 
@@ -122,7 +135,7 @@ std::vector<AgentSession> find(const QString& home, const Environment& environme
         if (!path || terminalKey(*path))
             continue;
         if (auto recognised = match(*path, arguments(row.pid).value_or(QStringList()));
-            recognised && (!recognised->headless || writesAConversation(*recognised->headless)))
+            recognised && (!recognised->headless || writesAConversation(*recognised)))
             rows.push_back({row, std::move(*recognised)});
     }
     // A script runtime that only starts the agent's native build is no agent of its own: its

@@ -1,7 +1,8 @@
-// The bar's resume of a past conversation while the fake agent, under Claude Code's name and our
-// home, runs where the scan does not list it: with no terminal (an editor's child, a setsid or
-// nohup'd run), headless on a terminal, or in the background of one. It writes our transcript all
-// the same, so the bar must not start a second writer; and nothing may act on it.
+// The bar's resume of a past conversation while the fake agent, under Claude Code's or OpenCode's
+// name and our home, runs where the scan does not list it: with no terminal (an editor's child, a
+// setsid or nohup'd run), headless on a terminal, or in the background of one. It writes our
+// transcript all the same, so the bar must not start a second writer; and nothing may act on it.
+// OpenCode's servers write whichever conversation their clients open, of any folder.
 #include "BarBesideAgent.h"
 #include "EarlierWork.h"
 #include "index/SessionOpener.h"
@@ -31,8 +32,9 @@ struct Case {
     Place place;
     QStringList arguments;
     bool inItsFolder; // started in the conversation's folder, else in another
-    // What the bar says, from the agent's name on; empty: nothing holds it and it starts.
+    // What the bar says, after the agent's name; empty: nothing holds it and it starts.
     const char* where;
+    const char* agent = "claude";
 };
 
 class SessionOpenerUnlistedTest : public ::testing::TestWithParam<Case>, protected BarBesideAgent {
@@ -42,6 +44,10 @@ protected:
         work = home + "/work";
         QDir().mkpath(work);
         QDir().mkpath(home + "/elsewhere");
+        QDir().mkpath(home + "/.local/share/opencode");
+        opencode = home + "/bin/opencode";
+        ASSERT_TRUE(QFile::copy(claude, opencode));
+        QFile(opencode).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void TearDown() override {
@@ -58,7 +64,8 @@ protected:
     void startAgent(const Case& c) {
         const QString pids = home + "/agent.pids";
         const QString folder = c.inItsFolder ? work : home + "/elsewhere";
-        QStringList words{claude};
+        program = QString(c.agent) == "opencode" ? opencode : claude;
+        QStringList words{program};
         words += c.arguments;
         if (c.place == Place::noTerminal) {
             QProcessEnvironment values = QProcessEnvironment::systemEnvironment();
@@ -90,12 +97,12 @@ protected:
                 if (!file.open(QIODevice::ReadOnly))
                     return false;
                 pid = file.readLine().trimmed().toInt();
-                return pid > 0 && Scanner::executable(pid) == claude;
+                return pid > 0 && Scanner::executable(pid) == program;
             },
             20s));
     }
 
-    QString work;
+    QString work, opencode, program;
     const QString socket = "opener-unlisted-" + QString::number(::getpid());
     bool tmuxUsed = false;
     qint32 pid = 0;
@@ -112,12 +119,17 @@ TEST_P(SessionOpenerUnlistedTest, ResumeStartsNoSecondWriterAndLeavesTheAgentAlo
         ASSERT_NE(s.pid, pid);
 
     IndexedSession past = earlierWork();
+    if (QString(c.agent) == "opencode") {
+        past.harness = "opencode";
+        past.sessionID = "ses_abc";
+        past.key = "opencode:ses_abc";
+    }
     past.cwd = work;
     const SessionOpener::Found found = SessionOpener::bringForwardNow(past);
     if (*c.where) {
         EXPECT_EQ(found.running, SessionOpener::Running::mayRun);
-        EXPECT_TRUE(found.where.startsWith(QString("Claude Code ") + c.where))
-            << found.where.toStdString();
+        const QString agent = QString(c.agent) == "opencode" ? "OpenCode " : "Claude Code ";
+        EXPECT_TRUE(found.where.startsWith(agent + c.where)) << found.where.toStdString();
     } else {
         EXPECT_EQ(found, SessionOpener::Found()) << found.where.toStdString();
     }
@@ -140,7 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NoTerminalUnsettledInItsFolder", Place::noTerminal, {}, true, "without a terminal"},
         Case{"NoTerminalUnsettledElsewhere", Place::noTerminal, {}, false, ""},
         Case{"HeadlessInTmux", Place::headlessInTmux, {"-p", "--resume", "abc"}, false, "in /dev/"},
-        Case{"BackgroundInTmux", Place::backgroundInTmux, {"--resume", "abc"}, false, "in /dev/"}),
+        Case{"BackgroundInTmux", Place::backgroundInTmux, {"--resume", "abc"}, false, "in /dev/"},
+        Case{"OpenCodeServerElsewhere",
+             Place::noTerminal,
+             {"serve", "--port", "4096"},
+             false,
+             "without a terminal",
+             "opencode"},
+        Case{"OpenCodeEditorBridge",
+             Place::noTerminal,
+             {"acp"},
+             false,
+             "without a terminal",
+             "opencode"},
+        Case{"OpenCodeWebInTmux", Place::headlessInTmux, {"web"}, false, "in /dev/", "opencode"},
+        Case{"OpenCodeSetUpOnly", Place::noTerminal, {"models"}, true, "", "opencode"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
