@@ -4,6 +4,7 @@
 #include "platform/Json.h"
 #include "platform/PidFd.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -52,6 +53,33 @@ bool stopByID(qint32 pid) {
             return true;
     }
     return false;
+}
+
+// The nearest ancestor of `pid` that is a terminal app, with its name (terminalKey); none when the
+// walk leaves the table first.
+std::optional<std::pair<qint32, QString>> terminalAbove(const QHash<qint32, Process>& table,
+                                                        qint32 pid) {
+    const auto row = table.find(pid);
+    if (row == table.end())
+        return std::nullopt;
+    QSet<qint32> visited;
+    qint32 current = row->ppid;
+    while (current > 1 && !visited.contains(current)) {
+        const auto ancestor = table.find(current);
+        if (ancestor == table.end())
+            return std::nullopt;
+        visited.insert(current);
+        if (const auto exe = AgentSessionScanner::executable(current))
+            if (const auto key = AgentSessionScanner::terminalKey(*exe))
+                return std::pair{current, *key};
+        current = ancestor->ppid;
+    }
+    return std::nullopt;
+}
+
+bool isWezTerm(const AgentSession& session) {
+    return session.terminalBundle &&
+           AgentSessionScanner::appKey(*session.terminalBundle) == QStringLiteral("WezTerm.app");
 }
 
 } // namespace
@@ -241,13 +269,13 @@ std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane
     return last;
 }
 
-TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
-                        const std::optional<QString>& tmuxSessionID,
-                        const std::optional<QString>& held, const Environment& environment,
-                        qint64 keysBefore, const std::function<bool()>& mayStart) {
+Resumed resumeInTmux(const AgentSession& session, const QString& pane,
+                     const std::optional<QString>& tmuxSessionID,
+                     const std::optional<QString>& held, const Environment& environment,
+                     qint64 keysBefore, const std::function<bool()>& mayStart) {
     const QString line = session.resumeCommand();
     if (!session.tmux || !typeable(line))
-        return TmuxResume::failed;
+        return Resumed::failed;
     pause(timing().beforeTmux);
     const QString folder = session.cwd.value_or(QDir::homePath());
     QStringList environmentWords;
@@ -267,10 +295,10 @@ TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
                              .has_value();
         const bool result = respawned && stillRunning(*session.tmux, session.tmuxSocket, pane);
         releaseTmuxPane(session, pane, held);
-        return result ? TmuxResume::started : TmuxResume::failed;
+        return result ? Resumed::started : Resumed::failed;
     }
     if (state == pane + QStringLiteral(" 0")) {
-        TmuxResume result = TmuxResume::failed;
+        Resumed result = Resumed::failed;
         const QString shellText =
             trimmed(tmux(session, {"display-message", "-p", "-t", pane, "#{pane_pid}"}));
         bool number = false;
@@ -283,24 +311,24 @@ TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
             // a second) keys go to the agent.
             const auto key = lastKeyAt(session, pane);
             if (key && *key > keysBefore)
-                result = TmuxResume::keysPressed;
+                result = Resumed::keysPressed;
             else if (key && allowed() && tmux(session, {"send-keys", "-t", pane, "-l", line}) &&
                      tmux(session, {"send-keys", "-t", pane, "Enter"}))
-                result = TmuxResume::started;
+                result = Resumed::started;
         }
         releaseTmuxPane(session, pane, held);
         return result;
     }
     if (!tmuxSessionID || !allowed())
-        return TmuxResume::failed;
+        return Resumed::failed;
     const QString newPane =
         trimmed(tmux(session, QStringList{"new-window", "-t", *tmuxSessionID + QLatin1Char(':'),
                                           "-c", folder, "-P", "-F", "#{pane_id}"} +
                                   environmentWords + QStringList{command}));
     if (newPane.isEmpty())
-        return TmuxResume::failed;
-    return stillRunning(*session.tmux, session.tmuxSocket, newPane) ? TmuxResume::started
-                                                                    : TmuxResume::failed;
+        return Resumed::failed;
+    return stillRunning(*session.tmux, session.tmuxSocket, newPane) ? Resumed::started
+                                                                    : Resumed::failed;
 }
 
 QString wezTermTool(const QString& terminalBundle) {
@@ -311,54 +339,111 @@ QString wezTermTool(const QString& terminalBundle) {
     return QFileInfo(terminalBundle).absolutePath() + QStringLiteral("/wezterm");
 }
 
-bool resumeInTab(const AgentSession& session, const Terminal& terminal,
-                 const std::function<bool()>& mayStart) {
+std::optional<qint32> terminalApp(qint32 pid, const QString& terminalBundle) {
+    const auto app = AgentSessionScanner::appKey(terminalBundle);
+    const auto above = terminalAbove(AgentSessionScanner::processTable(), pid);
+    if (!app || !above || above->second != *app)
+        return std::nullopt;
+    return above->first;
+}
+
+std::optional<qint64> tabKeyAt(const AgentSession& session, qint32 app) {
+    if (!isWezTerm(session))
+        return std::nullopt;
+    const qint64 asked = QDateTime::currentMSecsSinceEpoch();
+    const auto listing =
+        run(wezTermTool(*session.terminalBundle), {"cli", "list-clients", "--format", "json"});
+    const qint64 answered = QDateTime::currentMSecsSinceEpoch();
+    // The idle time is told against a moment in between, and the last input in whole seconds:
+    // an answer that took a second or more cannot tell which one.
+    if (!listing || answered - asked >= 1000)
+        return std::nullopt;
+    const qint64 told = (asked + answered) / 2;
+    std::optional<qint64> last;
+    try {
+        const QByteArray bytes = listing->toUtf8();
+        const Json clients = Json::parse(std::string_view(bytes.constData(), bytes.size()));
+        if (!clients.isArray())
+            return std::nullopt;
+        for (const Json& client : clients.toArray()) {
+            const Json* pid = client.isObject() ? client.find("pid") : nullptr;
+            if (!pid || !pid->isInteger() || pid->toInteger() != app)
+                continue;
+            const Json* idle = client.find("idle_time");
+            const Json* secs = idle && idle->isObject() ? idle->find("secs") : nullptr;
+            const Json* nanos = idle && idle->isObject() ? idle->find("nanos") : nullptr;
+            if (!secs || !nanos || !secs->isInteger() || !nanos->isInteger() ||
+                secs->toInteger() < 0 || secs->toInteger() > qint64(1) << 40 ||
+                nanos->toInteger() < 0 || nanos->toInteger() >= 1000000000)
+                return std::nullopt;
+            const qint64 at = told - secs->toInteger() * 1000 - nanos->toInteger() / 1000000;
+            const qint64 second = std::llround(double(at) / 1000.0);
+            last = std::max(last.value_or(second), second);
+        }
+    } catch (const JsonError&) {
+        return std::nullopt;
+    }
+    return last;
+}
+
+Resumed resumeInTab(const AgentSession& session, const Terminal& terminal,
+                    std::optional<qint32> terminalProcess, qint64 keysBefore,
+                    const std::function<bool()>& mayStart) {
     if (session.tmux || !session.terminalBundle)
-        return false;
+        return Resumed::failed;
     const QString line = session.resumeCommand();
     const auto app = AgentSessionScanner::appKey(*session.terminalBundle);
     if (!typeable(line) || !app || !AgentSessionScanner::sameTabApps().contains(*app))
-        return false;
+        return Resumed::failed;
     if (!shellSettled(terminal, std::nullopt, session.terminalBundle) || (mayStart && !mayStart()))
-        return false;
+        return Resumed::failed;
     if (*app == QStringLiteral("WezTerm.app")) {
         const QString tool = wezTermTool(*session.terminalBundle);
         const auto listing = run(tool, {"cli", "list", "--format", "json"});
         if (!listing)
-            return false;
+            return Resumed::failed;
         std::optional<qint64> paneID;
         try {
             const QByteArray bytes = listing->toUtf8();
             const Json panes = Json::parse(std::string_view(bytes.constData(), bytes.size()));
             if (!panes.isArray())
-                return false;
+                return Resumed::failed;
             for (const Json& pane : panes.toArray())
                 if (!pane.isObject())
-                    return false;
+                    return Resumed::failed;
             for (const Json& pane : panes.toArray()) {
                 const Json* tty = pane.find("tty_name");
                 if (tty && tty->isString() && tty->toQString() == session.tty) {
                     const Json* id = pane.find("pane_id");
                     if (!id || !id->isInteger())
-                        return false;
+                        return Resumed::failed;
                     paneID = id->toInteger();
                     break;
                 }
             }
         } catch (const JsonError&) {
-            return false;
+            return Resumed::failed;
         }
         if (!paneID)
-            return false;
+            return Resumed::failed;
+        // What the user typed while the agent quit sits on the shell's line, and the resume line
+        // would be joined to it. WezTerm tells whole seconds, as tmux does, and keys go to the
+        // agent until it is gone.
+        const auto key = terminalProcess ? tabKeyAt(session, *terminalProcess) : std::nullopt;
+        if (!key)
+            return Resumed::failed;
+        if (*key > keysBefore)
+            return Resumed::keysPressed;
         return run(tool, {"cli", "send-text", "--pane-id", QString::number(*paneID), "--no-paste",
                           line + QChar(0x0D)})
-            .has_value();
+                   ? Resumed::started
+                   : Resumed::failed;
     }
     const auto script = tabScripts().find(*app);
     if (script == tabScripts().end())
-        return false;
+        return Resumed::failed;
     const auto output = run(tools().osascript, {"-e", script->second, session.tty, line}, 10);
-    return output && output->startsWith(QStringLiteral("ok"));
+    return output && output->startsWith(QStringLiteral("ok")) ? Resumed::started : Resumed::failed;
 }
 
 Terminal terminalOf(qint32 pid) {
@@ -425,19 +510,8 @@ bool shellWaiting(const Terminal& terminal, const QString& terminalBundle) {
     if (!shell)
         return false;
     const auto app = AgentSessionScanner::appKey(terminalBundle);
-    QSet<qint32> visited;
-    qint32 pid = shell->ppid;
-    while (pid > 1 && !visited.contains(pid)) {
-        const auto row = table.find(pid);
-        if (row == table.end())
-            return false;
-        visited.insert(pid);
-        if (const auto exe = AgentSessionScanner::executable(pid))
-            if (const auto key = AgentSessionScanner::terminalKey(*exe))
-                return app && *key == *app;
-        pid = row->ppid;
-    }
-    return false;
+    const auto above = terminalAbove(table, shell->pid);
+    return app && above && above->second == *app;
 }
 
 bool shellSettled(const Terminal& terminal, std::optional<qint32> shell,

@@ -49,17 +49,17 @@ std::optional<QString> tmuxSession(const AgentSession& session, const QString& p
 std::optional<QString> holdTmuxPane(const AgentSession& session, const QString& pane);
 void releaseTmuxPane(const AgentSession& session, const QString& pane,
                      const std::optional<QString>& own);
-// How a start in a tmux pane went. `keysPressed`: the pane's shell had the terminal back, but
-// the last key in a tmux session showing the pane came later than `keysBefore` (lastKeyAt just
-// before the agent was asked to quit), so the shell's line may hold what the user typed; the
-// line is not typed after it.
+// How a start in a tmux pane or a terminal tab went. `keysPressed`: the shell had the terminal
+// back, but the last key into the pane's tmux session (or into the terminal app) came later than
+// `keysBefore` (lastKeyAt or tabKeyAt just before the agent was asked to quit), so the shell's
+// line may hold what the user typed; the line is not typed after it.
 // `mayStart` is asked right before the agent is started or its line typed; when it says no,
 // nothing starts and the answer is `failed`.
-enum class TmuxResume { started, failed, keysPressed };
-TmuxResume resumeInTmux(const AgentSession& session, const QString& pane,
-                        const std::optional<QString>& tmuxSession,
-                        const std::optional<QString>& held, const Environment& environment,
-                        qint64 keysBefore, const std::function<bool()>& mayStart = {});
+enum class Resumed { started, failed, keysPressed };
+Resumed resumeInTmux(const AgentSession& session, const QString& pane,
+                     const std::optional<QString>& tmuxSession, const std::optional<QString>& held,
+                     const Environment& environment, qint64 keysBefore,
+                     const std::function<bool()>& mayStart = {});
 // The last second a key, a click or a focus change came from a client into a tmux session that
 // shows the pane; keys that commands send do not count. None when tmux cannot tell.
 std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane);
@@ -77,9 +77,20 @@ struct Terminal {
 Terminal terminalOf(qint32 pid);
 // Whether the process (of this user) has that very terminal.
 bool onTerminal(const AgentSessionScanner::Process& process, const Terminal& terminal);
-// `terminal`: the agent's, read before it quit.
-bool resumeInTab(const AgentSession& session, const Terminal& terminal,
-                 const std::function<bool()>& mayStart = {});
+// The terminal app's process the session's tab runs in: the nearest ancestor of `pid` that is a
+// terminal app, when it is the one at `terminalBundle`.
+std::optional<qint32> terminalApp(qint32 pid, const QString& terminalBundle);
+// The last second a key or a click came into the terminal app whose process is `app`, where the
+// app tells it: WezTerm, whose command line gives the idle time of each of its clients, the app's
+// own windows among them; keys that its command line sends do not count. None elsewhere, or when
+// it cannot tell.
+std::optional<qint64> tabKeyAt(const AgentSession& session, qint32 app);
+// `terminal`: the agent's, read before it quit; `app`: its terminal app's process (terminalApp).
+// Where the app tells of keys (tabKeyAt), the line is typed only when none came after
+// `keysBefore`, and never when it cannot tell.
+Resumed resumeInTab(const AgentSession& session, const Terminal& terminal,
+                    std::optional<qint32> app, qint64 keysBefore,
+                    const std::function<bool()>& mayStart = {});
 bool shellSettled(const Terminal& terminal, std::optional<qint32> shell,
                   const std::optional<QString>& terminalBundle);
 bool shellWaiting(const Terminal& terminal, const QString& terminalBundle);

@@ -45,8 +45,10 @@ struct Quit {
     std::optional<QString> held;
     // The agent's terminal, read before it quit.
     SessionRestart::Terminal terminal;
-    // The last key into its tmux pane before it was asked to quit (SessionRestart::lastKeyAt);
-    // the second before the quit when tmux could not tell.
+    // The terminal app its tab runs in, outside tmux (SessionRestart::terminalApp).
+    std::optional<qint32> terminalApp;
+    // The last key into its tmux pane or its terminal app before it was asked to quit
+    // (SessionRestart::lastKeyAt, tabKeyAt); the second before the quit when it could not tell.
     qint64 keysBefore = 0;
 };
 
@@ -248,7 +250,8 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
     };
 
     const std::optional<QString> pane = located.pane;
-    auto quitting = Blocking::run([session, pane] {
+    const bool inTab = !pane && !newWindow && session.terminalBundle;
+    auto quitting = Blocking::run([session, pane, inTab] {
         Quit q;
         q.terminal = SessionRestart::terminalOf(session.pid);
         if (pane) {
@@ -258,9 +261,15 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                 return q;
             }
         }
-        if (pane)
-            q.keysBefore = SessionRestart::lastKeyAt(session, *pane)
-                               .value_or(QDateTime::currentSecsSinceEpoch() - 1);
+        const qint64 before = QDateTime::currentSecsSinceEpoch() - 1;
+        if (pane) {
+            q.keysBefore = SessionRestart::lastKeyAt(session, *pane).value_or(before);
+        } else if (inTab) {
+            q.terminalApp = SessionRestart::terminalApp(session.pid, *session.terminalBundle);
+            q.keysBefore =
+                (q.terminalApp ? SessionRestart::tabKeyAt(session, *q.terminalApp) : std::nullopt)
+                    .value_or(before);
+        }
         const bool stopped = SessionRestart::stop(session);
         if (pane && !stopped)
             SessionRestart::releaseTmuxPane(session, *pane, q.held);
@@ -321,27 +330,33 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
     const std::optional<QString> held = quit.held;
     const SessionRestart::Terminal agentTerminal = quit.terminal;
     const qint64 keysBefore = quit.keysBefore;
-    using TmuxResume = SessionRestart::TmuxResume;
+    const std::optional<qint32> terminalApp = quit.terminalApp;
+    using Resumed = SessionRestart::Resumed;
     auto resuming = Blocking::run([session, pane, tmuxSession, held, environment, agentTerminal,
-                                   keysBefore, mayStart] {
+                                   terminalApp, keysBefore, mayStart] {
         if (pane)
             return SessionRestart::resumeInTmux(session, *pane, tmuxSession, held, environment,
                                                 keysBefore, mayStart);
-        return SessionRestart::resumeInTab(session, agentTerminal, mayStart) ? TmuxResume::started
-                                                                             : TmuxResume::failed;
+        return SessionRestart::resumeInTab(session, agentTerminal, terminalApp, keysBefore,
+                                           mayStart);
     });
-    const TmuxResume resumed = co_await resuming;
-    if (resumed == TmuxResume::started) {
+    const Resumed resumed = co_await resuming;
+    if (resumed == Resumed::started) {
         started();
         co_return std::nullopt;
     }
     if (*opened)
         co_return openedHandOff();
-    if (resumed == TmuxResume::keysPressed)
+    if (resumed == Resumed::keysPressed && session.tmux)
         co_return quitHandOff(RestartHandOff(
             session, name + QStringLiteral(" quit, but keys were pressed in tmux meanwhile, so "
                                            "nothing was typed into its pane. Paste there to "
                                            "continue.")));
+    if (resumed == Resumed::keysPressed)
+        co_return quitHandOff(RestartHandOff(
+            session, name + QStringLiteral(" quit, but keys were pressed in ") + terminal +
+                         QStringLiteral(" meanwhile, so nothing was typed into its tab. Paste "
+                                        "there to continue.")));
 
     const QString pasteHere = pasteWhere(session);
     const auto method = AgentSessionScanner::reopenMethod(session);

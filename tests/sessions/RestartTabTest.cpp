@@ -1,9 +1,12 @@
 #include "SessionsTestKit.h"
 #include "sessions/AgentSessionScanner.h"
+#include "sessions/RestartController.h"
 #include "sessions/SessionRestart.h"
+#include "sessions/SessionRestarter.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +17,7 @@
 
 using namespace SessionsTestKit;
 namespace Scanner = AgentSessionScanner;
+using Resumed = SessionRestart::Resumed;
 
 namespace {
 
@@ -27,6 +31,12 @@ bool ignoresTermination(pid_t pid) {
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
     return false;
 }
+
+class RecordingPasteboard : public Pasteboard {
+public:
+    void setText(const QString& text) override { texts << text; }
+    QStringList texts;
+};
 
 // The runs a recording fake made: one list of arguments per run.
 std::vector<QStringList> runs(const QString& log) {
@@ -53,8 +63,13 @@ protected:
         log = home + "/fake.log";
         TestEnvironment::setEnv("RESTART_FAKE_LOG", QString(log).toStdString());
         saved = SessionRestart::tools();
+        // The last key into the terminal's windows, for the stand-in of WezTerm's command line.
+        input = home + "/input-at";
+        keysAt(QDateTime::currentSecsSinceEpoch() - 100);
+        TestEnvironment::setEnv("RESTART_FAKE_INPUT_AT", QString(input).toStdString());
     }
     void TearDown() override {
+        SessionRestarter::hooks() = {};
         SessionRestart::tools() = saved;
         // An interactive shell ignores SIGTERM; the fake terminal passes a hang-up on.
         for (pid_t pid : started) {
@@ -83,7 +98,41 @@ protected:
         return session;
     }
 
-    QString home, bin, log;
+    void keysAt(qint64 second) { writeFile(input, QByteArray::number(second)); }
+
+    // The fake agent on "def", started from an interactive shell in a tab of the fake terminal
+    // under WezTerm's name, with the stand-in of its command line beside it; once the scan sees
+    // it idle. The agent ends two seconds after it is asked to quit, and makes `mark` then.
+    std::optional<AgentSession> agentInWezTerm(const QString& mark) {
+        const QString gui = install("sessions-terminal", bin, "wezterm-gui");
+        QFile::remove(bin + "/wezterm");
+        EXPECT_TRUE(QFile::copy(TestEnvironment::fake("wezterm"), bin + "/wezterm"));
+        const QString claude = install("agent-fake", bin, "claude");
+        writeFile(home + "/.claude/projects/p/def.jsonl");
+        writeFile(home + "/tab.rc", "HISTFILE=\n" + claude.toUtf8() + " --session-id def\n");
+        started.push_back(start({gui, "/bin/bash", "--rcfile", home + "/tab.rc", "-i"},
+                                {{"AGENT_FAKE_CLAUDE_DIR", home + "/.claude"},
+                                 {"AGENT_FAKE_LOG", home + "/agent.log"},
+                                 {"AGENT_FAKE_SLOW_EXIT", "2000"},
+                                 {"AGENT_FAKE_TERM_MARK", mark}}));
+        TestEnvironment::setEnv("RESTART_FAKE_CLIENT_PID",
+                                QByteArray::number(started.back()).toStdString());
+        Environment environment = Scanner::processEnvironment();
+        environment["HOME"] = home;
+        std::optional<AgentSession> found;
+        waitUntil(
+            [&] {
+                for (const AgentSession& s : Scanner::scan(home, environment, true))
+                    if (s.resume == AgentSession::Resume::session("def") && s.busy == false &&
+                        s.terminalBundle == gui)
+                        found = s;
+                return found.has_value();
+            },
+            std::chrono::milliseconds(10000));
+        return found;
+    }
+
+    QString home, bin, log, input;
     SessionRestart::Terminal tty; // the shell's
     SessionRestart::Tools saved;
     std::vector<pid_t> started;
@@ -95,18 +144,43 @@ TEST_F(RestartTabTest, WezTermGetsTheLineThroughItsCommandLine) {
     ASSERT_TRUE(QFile::copy(TestEnvironment::fake("wezterm"), tool));
     AgentSession session = shellUnder(gui);
     ASSERT_FALSE(session.tty.isEmpty());
-    TestEnvironment::setEnv(
-        "RESTART_FAKE_PANES",
-        QString("[{\"tty_name\":\"/dev/pts/999\",\"pane_id\":1},{\"tty_name\":\"" + session.tty +
-                "\",\"pane_id\":7}]")
-            .toStdString());
+    const pid_t app = started.back();
+    TestEnvironment::setEnv("RESTART_FAKE_CLIENT_PID", QByteArray::number(app).toStdString());
+    const QString panes = "[{\"tty_name\":\"/dev/pts/999\",\"pane_id\":1},{\"tty_name\":\"" +
+                          session.tty + "\",\"pane_id\":7}]";
+    TestEnvironment::setEnv("RESTART_FAKE_PANES", panes.toStdString());
+    EXPECT_EQ(SessionRestart::terminalApp(childOf(app), gui), app);
+    EXPECT_EQ(SessionRestart::terminalApp(childOf(app), "/usr/bin/kitty"), std::nullopt);
 
-    EXPECT_TRUE(SessionRestart::resumeInTab(session, tty));
+    // No key since the one before the quit: the line is sent.
+    const qint64 before = QDateTime::currentSecsSinceEpoch() - 50;
+    EXPECT_EQ(SessionRestart::resumeInTab(session, tty, app, before), Resumed::started);
     const auto calls = runs(log);
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0], (QStringList{"cli", "list", "--format", "json"}));
-    EXPECT_EQ(calls[1], (QStringList{"cli", "send-text", "--pane-id", "7", "--no-paste",
+    EXPECT_EQ(calls[1], (QStringList{"cli", "list-clients", "--format", "json"}));
+    EXPECT_EQ(calls[2], (QStringList{"cli", "send-text", "--pane-id", "7", "--no-paste",
                                      session.resumeCommand() + "\r"}));
+
+    // A key came later, or it cannot tell (its app unknown, or not among the clients): nothing
+    // is sent.
+    struct Case {
+        const char* name;
+        std::optional<qint32> app;
+        qint64 keysAt;
+        Resumed resumed;
+    };
+    for (const Case& c : {Case{"key later", app, before + 1, Resumed::keysPressed},
+                          Case{"no app", std::nullopt, before - 1, Resumed::failed},
+                          Case{"another app", app + 100000, before - 1, Resumed::failed}}) {
+        QFile::remove(log);
+        keysAt(c.keysAt);
+        EXPECT_EQ(SessionRestart::resumeInTab(session, tty, c.app, before), c.resumed) << c.name;
+        for (const QStringList& call : runs(log))
+            EXPECT_NE(call.value(1), "send-text") << c.name;
+    }
+    keysAt(before);
+    EXPECT_EQ(SessionRestart::tabKeyAt(session, app), before);
 
     // No object for the tty, or a pane id that is not an integer: nothing is sent.
     for (const QString& panes :
@@ -114,8 +188,57 @@ TEST_F(RestartTabTest, WezTermGetsTheLineThroughItsCommandLine) {
           QString("{\"tty_name\":1}"), QString("[1]"), QString("garbage")}) {
         QFile::remove(log);
         TestEnvironment::setEnv("RESTART_FAKE_PANES", QString(panes).toStdString());
-        EXPECT_FALSE(SessionRestart::resumeInTab(session, tty)) << panes.toStdString();
+        EXPECT_EQ(SessionRestart::resumeInTab(session, tty, app, before), Resumed::failed)
+            << panes.toStdString();
         EXPECT_EQ(runs(log).size(), 1u);
+    }
+}
+
+// The user types into the agent's WezTerm tab while the agent quits: the keys land on the
+// shell's line once the agent is gone, so the resume line is not sent after them. With no key
+// meanwhile it is.
+TEST_F(RestartTabTest, KeysTypedIntoWezTermWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) {
+    for (const bool typing : {true, false}) {
+        SCOPED_TRACE(typing ? "typing" : "not typing");
+        const QString mark = home + "/terminated-" + QString::number(typing);
+        auto session = agentInWezTerm(mark);
+        ASSERT_TRUE(session);
+        TestEnvironment::setEnv(
+            "RESTART_FAKE_PANES",
+            ("[{\"tty_name\":\"" + session->tty + "\",\"pane_id\":3}]").toStdString());
+        QFile::remove(log);
+        SessionRestarter::hooks().home = home;
+        SessionRestarter::hooks().resumeLogDirectory = home + "/state";
+        auto pasteboard = std::make_shared<RecordingPasteboard>();
+        RestartController::Services services;
+        services.home = home;
+        services.pasteboard = pasteboard;
+        services.ledgerDirectory = home + "/state";
+        RestartController controller(services);
+        controller.restartSession(*session);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::seconds(10)));
+        if (typing)
+            keysAt(QDateTime::currentSecsSinceEpoch());
+        ASSERT_FALSE(Scanner::hasExited(session->pid)) << "the test came too late";
+        ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                              std::chrono::seconds(20)));
+
+        QStringList sent;
+        for (const QStringList& call : runs(log))
+            if (call.value(1) == "send-text")
+                sent << call.last();
+        if (typing) {
+            EXPECT_EQ(controller.restartNote(),
+                      QString("Claude Code in WezTerm quit, but keys were pressed in WezTerm "
+                              "meanwhile, so nothing was typed into its tab. Paste there to "
+                              "continue. Its resume command is copied."));
+            EXPECT_EQ(pasteboard->texts, QStringList{session->resumeCommand()});
+            EXPECT_TRUE(sent.isEmpty()) << sent.join("|").toStdString();
+        } else {
+            EXPECT_EQ(controller.restartNote(), std::nullopt);
+            EXPECT_EQ(sent, QStringList{session->resumeCommand() + "\r"});
+        }
+        keysAt(QDateTime::currentSecsSinceEpoch() - 100);
     }
 }
 
@@ -127,7 +250,7 @@ TEST_F(RestartTabTest, ScriptableTerminalsGetTheirScriptTheTtyAndTheLine) {
     AgentSession session = shellUnder(terminal);
     session.terminalBundle = app;
 
-    EXPECT_TRUE(SessionRestart::resumeInTab(session, tty));
+    EXPECT_EQ(SessionRestart::resumeInTab(session, tty, std::nullopt, 0), Resumed::started);
     auto calls = runs(log);
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_EQ(calls[0].size(), 4);
@@ -140,7 +263,7 @@ TEST_F(RestartTabTest, ScriptableTerminalsGetTheirScriptTheTtyAndTheLine) {
     EXPECT_EQ(calls[0][3], session.resumeCommand());
 
     TestEnvironment::setEnv("RESTART_FAKE_OUTPUT", "not found");
-    EXPECT_FALSE(SessionRestart::resumeInTab(session, tty));
+    EXPECT_EQ(SessionRestart::resumeInTab(session, tty, std::nullopt, 0), Resumed::failed);
 }
 
 TEST_F(RestartTabTest, TabResumeRefusesWhatItCannotType) {
@@ -152,12 +275,12 @@ TEST_F(RestartTabTest, TabResumeRefusesWhatItCannotType) {
         session.terminalBundle = bundle;
         QElapsedTimer clock;
         clock.start();
-        EXPECT_FALSE(SessionRestart::resumeInTab(session, tty));
+        EXPECT_EQ(SessionRestart::resumeInTab(session, tty, std::nullopt, 0), Resumed::failed);
         EXPECT_LT(clock.elapsed(), 1000) << "no wait for a shell";
     }
     session.terminalBundle = "/Applications/iTerm.app";
     session.tmux = "/usr/bin/tmux";
-    EXPECT_FALSE(SessionRestart::resumeInTab(session, tty));
+    EXPECT_EQ(SessionRestart::resumeInTab(session, tty, std::nullopt, 0), Resumed::failed);
     EXPECT_TRUE(runs(log).empty());
 
     EXPECT_EQ(SessionRestart::tabScripts().at("iTerm.app"),

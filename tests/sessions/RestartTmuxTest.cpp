@@ -318,21 +318,21 @@ TEST_F(RestartTmuxTest, GonePaneOpensANewWindowOnlyWithItsTmuxSession) {
         tmuxOutput(tmux.socket(), {"display-message", "-p", "-t", "%0", "#{session_id}"});
     SessionRestart::timing().beforeTmux = std::chrono::milliseconds(0);
 
-    using TmuxResume = SessionRestart::TmuxResume;
+    using Resumed = SessionRestart::Resumed;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     EXPECT_EQ(
         SessionRestart::resumeInTmux(session, "%77", std::nullopt, QString(), environment, now),
-        TmuxResume::failed);
+        Resumed::failed);
     EXPECT_EQ(
         SessionRestart::resumeInTmux(session, "%77", tmuxSession, QString(), environment, now),
-        TmuxResume::started);
+        Resumed::started);
     EXPECT_EQ(tmuxOutput(tmux.socket(), {"list-windows", "-F", "#{window_id}"}).count('@'), 2);
     EXPECT_TRUE(logLines().join("|").contains("--resume ghi"));
 
     session.resume = AgentSession::Resume::session("x");
     session.launchOptions = QStringList{"--name", "a\tb"}; // not typeable
     EXPECT_EQ(SessionRestart::resumeInTmux(session, "%0", tmuxSession, QString(), environment, now),
-              TmuxResume::failed);
+              Resumed::failed);
 }
 
 TEST_F(RestartTmuxTest, PaneOptionIsHeldAndPutBack) {
