@@ -12,6 +12,12 @@ CLIError CLIError::failed(int status, QString message) {
     return CLIError(Kind::failed, status, std::move(message));
 }
 
+CLIError CLIError::withCommand(QString command) const {
+    CLIError error = *this;
+    error.command_ = std::move(command);
+    return error;
+}
+
 QString CLIError::errorDescription() const {
     switch (kind_) {
     case Kind::failed:

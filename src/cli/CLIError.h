@@ -22,6 +22,9 @@ public:
     Kind kind() const { return kind_; }
     int status() const { return status_; }       // failed only
     QString message() const { return message_; } // failed only
+    // The command a run found too old for (CLIRun::commandOf), when it is known; outdated only.
+    const QString& command() const { return command_; }
+    CLIError withCommand(QString command) const;
 
     QString errorDescription() const;
     const char* what() const noexcept override { return description_.c_str(); }
@@ -53,5 +56,6 @@ private:
     Kind kind_;
     int status_ = 0;
     QString message_;
+    QString command_;
     std::string description_;
 };

@@ -1,5 +1,6 @@
 #include "cli/CLIRun.h"
 
+#include "cli/CLIError.h"
 #include "cli/CLIGate.h"
 #include "platform/Blocking.h"
 #include "policy/PolicyAccess.h"
@@ -16,6 +17,19 @@ namespace {
 void releaseLater(CLIGate* gate) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [gate] { gate->release(); }, Qt::QueuedConnection);
+}
+
+// A CLI too old for a command says which one, so only a later run of that command can show it is
+// new enough.
+[[noreturn]] void rethrowNamingCommand(const std::exception_ptr& error,
+                                       const QStringList& arguments) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CLIError& e) {
+        if (e.kind() != CLIError::Kind::outdated)
+            throw;
+        throw e.withCommand(commandOf(arguments));
+    }
 }
 
 } // namespace
@@ -67,8 +81,22 @@ QCoro::Task<QByteArray> run(Locate locate, QStringList arguments, std::shared_pt
     if (gate)
         releaseLater(gate);
     if (error)
-        std::rethrow_exception(error);
+        rethrowNamingCommand(error, arguments);
     co_return output;
+}
+
+QString commandOf(const QStringList& arguments) {
+    QStringList words;
+    bool options = false;
+    for (const QString& word : arguments) {
+        if (word.startsWith(QLatin1Char('-'))) {
+            options = true;
+            words.append(word.section(QLatin1Char('='), 0, 0));
+        } else if (!options) {
+            words.append(word);
+        }
+    }
+    return words.join(QLatin1Char(' '));
 }
 
 Locate located(ResolvedCLI cli) {

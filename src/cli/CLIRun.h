@@ -18,8 +18,8 @@ class CLIGate;
 // snapshot when one is given), the CLI located, the gate again against that same snapshot so a
 // policy that changed meanwhile stops the run, a slot of the gate when one is given (handed
 // back from the event loop once the run has ended, also when it failed), then the worker's run
-// on a blocking thread under the second snapshot. Throws PolicyDenied or CLIError unchanged;
-// resumes on the calling thread.
+// on a blocking thread under the second snapshot. Throws PolicyDenied or CLIError unchanged, but
+// for the command an outdated CLIError names; resumes on the calling thread.
 namespace CLIRun {
 
 using Locate = std::function<QCoro::Task<ResolvedCLI>()>;
@@ -41,6 +41,11 @@ struct Options {
 
 QCoro::Task<QByteArray> run(Locate locate, QStringList arguments, std::shared_ptr<CLIWorker> worker,
                             Options options);
+
+// Which command the arguments run: the words before the first option, then the options' names
+// without their values ("account usage --days --by"). Runs of one command with other values
+// share it.
+QString commandOf(const QStringList& arguments);
 
 // A CLI already located (a run that must not search again, tests and tools).
 Locate located(ResolvedCLI cli);

@@ -107,4 +107,32 @@ TEST(CLIRun, GatesOnThePolicyAroundLocatingAndReturnsItsSlot) {
     EXPECT_TRUE(waitUntil([&] { return gate.inUse() == 0; }));
 }
 
+// An outdated CLI is cleared only by a later run of the command it lacked: runs of that command
+// with other values count, other options and other commands do not.
+TEST(CLIRun, ACommandIsItsWordsAndOptionNamesWithoutValues) {
+    struct Case {
+        QStringList a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {{"account", "usage", "--days", "7", "--by", "harness"},
+         {"account", "usage", "--days", "30", "--by", "key"},
+         true},
+        {{"account", "usage", "--days", "7", "--by", "harness"},
+         {"account", "usage", "--days", "7"},
+         false},
+        {{"configure", "models", "codex"}, {"configure", "models", "codex"}, true},
+        {{"configure", "models", "codex"}, {"configure", "model", "codex", "--model", "m"}, false},
+        {{"workloads", "edit", "w1", "--capable-model=a"},
+         {"workloads", "edit", "w1", "--capable-model=b"},
+         true},
+        {{"account", "status"}, {"account", "usage", "--days", "1"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CLIRun::commandOf(c.a) == CLIRun::commandOf(c.b), c.same)
+            << c.a.join(' ').toStdString() << " | " << c.b.join(' ').toStdString();
+    EXPECT_EQ(CLIRun::commandOf({"account", "usage", "--days", "7", "--by", "harness"}),
+              "account usage --days --by");
+}
+
 } // namespace
