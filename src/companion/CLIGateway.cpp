@@ -1,11 +1,13 @@
 #include "companion/CLIGateway.h"
 
+#include "cli/CLICapabilities.h"
 #include "cli/CLIError.h"
 #include "cli/CLIGate.h"
 #include "cli/CLIInstaller.h"
 #include "cli/CLILocator.h"
 #include "cli/CLIRun.h"
 #include "cli/CLIWorker.h"
+#include "cli/Command.h"
 #include "cli/InstallerProcess.h"
 #include "companion/CompanionServices.h"
 #include "platform/Blocking.h"
@@ -147,8 +149,8 @@ QCoro::Task<QByteArray> CLIGateway::run(QStringList arguments, std::shared_ptr<C
     std::exception_ptr error;
     QByteArray output;
     try {
-        auto running = CLIRun::run([self] { return self->cli(); }, std::move(arguments),
-                                   std::move(worker), std::move(run));
+        auto running = CLIRun::run([self] { return self->cli(); }, arguments, std::move(worker),
+                                   std::move(run));
         output = co_await running;
     } catch (...) {
         error = std::current_exception();
@@ -158,7 +160,7 @@ QCoro::Task<QByteArray> CLIGateway::run(QStringList arguments, std::shared_ptr<C
     if (error)
         std::rethrow_exception(error);
     if (self)
-        self->setCLIProblem(std::nullopt);
+        self->succeeded(arguments);
     co_return output;
 }
 
@@ -200,6 +202,8 @@ QString CLIGateway::note(const std::exception_ptr& error) {
             setCLIProblem(CLIProblem::missing);
             resolved_.reset();
         } else if (e->kind() == CLIError::Kind::outdated) {
+            if (!e->command().isEmpty())
+                outdatedBy_.insert(e->command());
             setCLIProblem(CLIProblem::outdated);
         }
     }
@@ -220,7 +224,15 @@ bool CLIGateway::rejectsArguments(const std::exception_ptr& error) {
     return cliErrorIs(error, [](const CLIError& e) { return e.rejectsArguments(); });
 }
 
+void CLIGateway::succeeded(const QStringList& arguments) {
+    if (cliProblem_ == CLIProblem::outdated && !outdatedBy_.count(CLIRun::commandOf(arguments)))
+        return;
+    setCLIProblem(std::nullopt);
+}
+
 void CLIGateway::setCLIProblem(std::optional<CLIProblem> problem) {
+    if (problem != CLIProblem::outdated)
+        outdatedBy_.clear();
     cliProblem_ = problem;
     // Each kind is reported once per run of the application.
     if (problem && services_.telemetry &&
@@ -350,6 +362,15 @@ QCoro::Task<void> CLIGateway::checkTask() {
     }
     if (!self)
         co_return;
+    // Too old until its help texts show otherwise: the reads that follow may not run the
+    // command it lacked.
+    bool updated = false;
+    if (found && cliProblem_ == CLIProblem::outdated) {
+        auto checking = newEnough();
+        updated = co_await checking;
+        if (!self)
+            co_return;
+    }
     auto pause = CLIAdvice::lookBusySince(*services_.clock, Scheduler::mainThread(), started);
     co_await pause;
     if (!self)
@@ -360,10 +381,48 @@ QCoro::Task<void> CLIGateway::checkTask() {
         co_return;
     }
     // Not known missing: the reads that follow say what they meet.
-    if (unchecked)
+    if (unchecked || updated)
         setCLIProblem(std::nullopt);
     // The reads that follow say whether it is new enough.
     emit installed();
+}
+
+QCoro::Task<bool> CLIGateway::newEnough() {
+    QPointer<CLIGateway> self(this);
+    struct Wanted {
+        QStringList commands;
+        // A group the app needs must be read; one only a command found too old names is passed
+        // over when its help lists no commands (it may be a command of its own).
+        bool needed = false;
+    };
+    std::map<QString, Wanted> wanted;
+    for (const CLICapabilities::Group& group : CLICapabilities::required())
+        wanted[group.group] = {group.commands, true};
+    for (const QString& command : outdatedBy_) {
+        const QStringList words = command.split(QLatin1Char(' '));
+        if (words.size() >= 2 && !words[1].startsWith(QLatin1Char('-')))
+            wanted[words[0]].commands.append(words[1]);
+    }
+    std::vector<const Wanted*> groups;
+    std::vector<QCoro::Task<QByteArray>> reads;
+    for (const auto& [group, want] : wanted) {
+        groups.push_back(&want);
+        reads.push_back(run(Command::help(group), std::make_shared<CLIWorker>(), {.timeout = 20}));
+    }
+    bool listed = true;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        std::set<QString> known;
+        try {
+            const QByteArray text = co_await reads[i];
+            known = CLICapabilities::commands(QString::fromUtf8(text));
+        } catch (...) {
+        }
+        if (known.empty() && !groups[i]->needed)
+            continue;
+        for (const QString& command : groups[i]->commands)
+            listed = listed && known.count(command) > 0;
+    }
+    co_return self&& listed;
 }
 
 void CLIGateway::cancel() {

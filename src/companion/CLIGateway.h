@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -113,6 +114,10 @@ public:
 
     const std::optional<CLIProblem>& cliProblem() const { return cliProblem_; }
     void setCLIProblem(std::optional<CLIProblem> problem);
+    // A run of these arguments ended well. The CLI is there, so a missing one is found; but it
+    // is new enough only for this command, so an outdated one stays unless this is a command it
+    // was found too old for.
+    void succeeded(const QStringList& arguments);
 
     // Keyed readers: the latest read started per key. A finished read removes its key only while
     // the entry is still its own.
@@ -151,12 +156,17 @@ private:
                                   Environment environment);
     void setInstall(InstallState state);
     QCoro::Task<void> checkTask();
+    // Whether the CLI's help texts list every command the app needs and every one it was found
+    // too old for; false when the help of a group the app needs could not be read.
+    QCoro::Task<bool> newEnough();
 
     Services services_;
     std::optional<ResolvedCLI> resolved_;
     std::shared_ptr<Search> resolving_;
     std::optional<SteadyTime> lastProbe_;
     std::optional<CLIProblem> cliProblem_;
+    // The commands (CLIRun::commandOf) found too old while the problem is outdated.
+    std::set<QString> outdatedBy_;
     std::vector<CLIProblem> reported_;
     std::map<QString, std::shared_ptr<CLIWorker>> readers_;
     InstallState install_;

@@ -76,9 +76,9 @@ HarnessRunner::Settings HarnessActionExecutor::runnerSettings(double timeout) {
     HarnessRunner::Settings settings;
     settings.locate = actions_.services().locate;
     settings.timeout = seconds(timeout);
-    settings.succeeded = [self] {
+    settings.succeeded = [self](const QStringList& arguments) {
         if (self && self->actions_.services().cliSucceeded)
-            self->actions_.services().cliSucceeded();
+            self->actions_.services().cliSucceeded(arguments);
     };
     return settings;
 }

@@ -82,7 +82,7 @@ public:
         std::function<void()> refresh;
         std::function<void()> prefetchModels;
         std::function<void()> haptics;
-        std::function<void()> cliSucceeded;
+        std::function<void(const QStringList& arguments)> cliSucceeded;
         // The failure text of an error; the owner's note() also records a missing or outdated CLI.
         std::function<QString(const std::exception_ptr&)> note;
         std::function<void(const QString&, const TelemetryFields&,

@@ -62,9 +62,9 @@ QCoro::Task<void> ModelCatalogs::fetchModels(QString h, bool force, bool quiet) 
     settings.locate = services_.locate;
     settings.timeout = services_.timeout;
     settings.gate = quiet ? services_.gate : nullptr;
-    settings.succeeded = [self] {
+    settings.succeeded = [self](const QStringList& arguments) {
         if (self && self->services_.cliSucceeded)
-            self->services_.cliSucceeded();
+            self->services_.cliSucceeded(arguments);
     };
     auto reader = HarnessRunner::make(std::move(settings));
     const QString key = QStringLiteral("model:") + h;

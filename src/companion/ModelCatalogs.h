@@ -38,7 +38,7 @@ public:
         std::function<bool()> signedIn;
         std::function<bool()> quitting;
         std::function<QString(const std::exception_ptr&)> note;
-        std::function<void()> cliSucceeded;
+        std::function<void(const QStringList& arguments)> cliSucceeded;
         std::function<double()> slowData; // seconds; default the refresh schedule's
         Clock* clock = nullptr;
         CLIGate* gate = nullptr; // default the shared limit of three

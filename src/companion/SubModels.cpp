@@ -155,8 +155,8 @@ template <typename Services> void SubModels::shareWithEngine(const Inputs& in, S
             return scope.connected();
         };
     if constexpr (requires { s.cliSucceeded; })
-        s.cliSucceeded = [&cli] {
-            cli.setCLIProblem(std::nullopt);
+        s.cliSucceeded = [&cli](const QStringList& arguments) {
+            cli.succeeded(arguments);
         };
     if constexpr (requires { s.telemetry; }) {
         CompanionTelemetry* telemetry = in.services.telemetry;

@@ -41,8 +41,7 @@ QCoro::Task<QByteArray> HarnessRunner::run(QStringList arguments, Environment en
     std::exception_ptr error;
     QByteArray output;
     try {
-        auto running =
-            CLIRun::run(settings_.locate, std::move(arguments), worker, std::move(options));
+        auto running = CLIRun::run(settings_.locate, arguments, worker, std::move(options));
         output = co_await running;
     } catch (...) {
         error = std::current_exception();
@@ -54,7 +53,7 @@ QCoro::Task<QByteArray> HarnessRunner::run(QStringList arguments, Environment en
     if (error)
         std::rethrow_exception(error);
     if (settings_.succeeded)
-        settings_.succeeded();
+        settings_.succeeded(arguments);
     co_return output;
 }
 

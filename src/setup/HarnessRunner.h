@@ -30,7 +30,8 @@ public:
         Locate locate;     // throws CLIError::missing when there is no CLI
         Expected expected; // read on the calling thread before each run; none: no snapshot
         std::chrono::milliseconds timeout{std::chrono::seconds(120)};
-        std::function<void()> succeeded; // after each successful run (clears the CLI problem)
+        // After each successful run, with its arguments (the CLI problem it may clear).
+        std::function<void(const QStringList& arguments)> succeeded;
         // When set, each run holds a slot of it from after the policy checks to its end.
         CLIGate* gate = nullptr;
     };

@@ -182,8 +182,10 @@ TEST_F(CompanionRefreshTest, AHarnessChangeMidStreamDropsTheRestCachesNothingAnd
     EXPECT_TRUE(model.usage().state().usage.has_value());
 }
 
+// A CLI without the snapshot, and with every other command: the separate reads serve it, and
+// the snapshot it lacks shows no CLI problem.
 TEST_F(CompanionRefreshTest, AnOldCLIIsServedBySeparateReadsForGood) {
-    scenario(R"({"old_cli": true})");
+    scenario(R"({"missing_commands": ["app snapshot"]})");
     Companion& model = start();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(model.refreshLoop().snapshotUnsupported());

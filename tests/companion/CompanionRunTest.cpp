@@ -4,8 +4,11 @@
 #include "cli/CLIWorker.h"
 #include "cli/Command.h"
 #include "companion/CLIGateway.h"
+#include "companion/CompanionCommands.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/PanelState.h"
+#include "companion/RefreshLoop.h"
+#include "companion/UsageReads.h"
 #include "policy/PolicyDenied.h"
 #include "policy/PolicyTestRoot.h"
 
@@ -53,6 +56,17 @@ protected:
                        CLIGate::shared().inUse() == 0;
             },
             std::chrono::seconds(20)));
+        return model;
+    }
+    // The same over a CLI without `configure models`, which the catalogs' prefetch met.
+    Companion& idleOnAnOldCLI() {
+        scenario(R"({"old_cli": true})");
+        Companion& model = idle();
+        EXPECT_TRUE(waitUntil([&] {
+            return !model.modelCatalogs().prefetching() &&
+                   model.modelCatalogs().loadingModels().empty();
+        }));
+        EXPECT_EQ(model.gateway().cliProblem(), CLIProblem::outdated);
         return model;
     }
 };
@@ -206,4 +220,62 @@ TEST_F(CompanionRunTest, TheCLIFileGoneMeansMissingOnTheNextRun) {
     ASSERT_TRUE(run->error);
     EXPECT_EQ(model.gateway().note(run->error), "Pelm CLI isn't installed.");
     EXPECT_EQ(model.gateway().cliProblem(), CLIProblem::missing);
+}
+
+// An old CLI stays outdated while the commands it does know go on working, over whole refreshes:
+// only a later run of a command it was found too old for shows it is new enough.
+TEST_F(CompanionRunTest, AnOutdatedCLIStaysUntilTheCommandItLackedRuns) {
+    Companion& model = idleOnAnOldCLI();
+    const int lacked = runsOf("configure", "models");
+
+    auto status = launch(model, Command::accountStatus);
+    ASSERT_TRUE(waitUntil([&] { return status->done; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(status->error);
+    EXPECT_EQ(model.gateway().cliProblem(), CLIProblem::outdated);
+    for (int i = 0; i < 2; ++i) {
+        model.refreshLoop().refresh();
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(model.usage().state().usage.has_value());
+    }
+    EXPECT_EQ(model.gateway().cliProblem(), CLIProblem::outdated);
+    EXPECT_EQ(runsOf("configure", "models"), lacked); // nothing raised it again meanwhile
+
+    // Updated outside the app: the command it lacked now runs, for another agent too.
+    scenario("{}");
+    auto models = launch(model, Command::models("codex"));
+    ASSERT_TRUE(waitUntil([&] { return models->done; }, std::chrono::seconds(30)));
+    EXPECT_FALSE(models->error);
+    EXPECT_FALSE(model.gateway().cliProblem().has_value());
+    EXPECT_EQ(telemetry.countOf("event", "cli_problem"), 1);
+}
+
+// "Check again" in a build that cannot install reads the CLI's help texts: the card stays
+// through the refresh that follows while a command the app needs is missing, and goes once none
+// is.
+TEST_F(CompanionRunTest, CheckingAgainClearsAnOutdatedCLIOnlyOnceItsHelpListsEveryCommand) {
+    Companion& model = idleOnAnOldCLI();
+    struct Case {
+        const char* scenario;
+        std::optional<CLIProblem> after;
+    };
+    const Case cases[] = {
+        {R"({"old_cli": true})", CLIProblem::outdated},
+        {R"({"missing_commands": ["keys create"]})", CLIProblem::outdated},
+        {"{}", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        scenario(c.scenario);
+        const int helps = runsOf("configure", "--help");
+        model.commands().updateCLI();
+        ASSERT_EQ(model.gateway().cliInstall().which, CLIGateway::InstallState::Case::working);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return model.gateway().cliInstall().which == CLIGateway::InstallState::Case::idle;
+            },
+            std::chrono::seconds(30)))
+            << c.scenario;
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(runsOf("configure", "--help"), helps + 1) << c.scenario;
+        EXPECT_EQ(model.gateway().cliProblem(), c.after) << c.scenario;
+    }
 }
