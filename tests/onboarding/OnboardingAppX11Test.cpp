@@ -496,6 +496,35 @@ TEST(OnboardingAppX11, ThePanelsCLICardOffersWhatCanWork) {
         EXPECT_TRUE(waitUntil([&] { return app.find("Check again").has_value(); }, 10s));
         EXPECT_FALSE(app.find("Update Pelm CLI"));
         EXPECT_FALSE(app.find("Try in Terminal"));
+        // The old CLI still answers the reads of every refresh (one each 5 s while the card
+        // shows), and the card stays over them; only an answer of "none" says it went.
+        const QString standIn = TestEnvironment::home() + "/standin";
+        const auto refreshes = [&] {
+            return standInRuns(standIn).filter("account status").size();
+        };
+        const auto gone = [&] {
+            return app.ask("find Pelm CLI needs an update") == "none";
+        };
+        const auto heldOver = [&](qsizetype count) {
+            const qsizetype until = refreshes() + count;
+            bool went = false;
+            waitUntil(
+                [&] {
+                    went = went || gone();
+                    return went || refreshes() >= until;
+                },
+                60s);
+            return !went && refreshes() >= until;
+        };
+        EXPECT_TRUE(heldOver(3));
+        // Looking again finds it as old as it was.
+        const auto helpReads = [&] {
+            return standInRuns(standIn).filter("configure --help").size();
+        };
+        const qsizetype helped = helpReads();
+        ASSERT_TRUE(app.clickUntil("Check again", [&] { return helpReads() > helped; }));
+        EXPECT_TRUE(waitUntil([&] { return app.find("Check again").has_value(); }, 20s));
+        EXPECT_TRUE(heldOver(1));
         // Updated meanwhile: the card goes once the app has read again.
         ASSERT_TRUE(writeScenario("{}"));
         ASSERT_TRUE(
