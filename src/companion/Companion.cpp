@@ -206,6 +206,7 @@ Companion::Companion(PreviewTag, const PreviewFixture::Snapshot& snapshot,
     models_->usage->change(UsageField::harnessUsage,
                            [&](UsageState& s) { s.harnessUsage = snapshot.harnessUsage; });
     models_->workloads->setStrategySets(snapshot.strategySets);
+    models_->workloads->setWorkloadDetails(snapshot.workloadDetails);
     models_->modelCatalogs->preset(snapshot.modelChoices);
     models_->spend->change(SpendReads::Field::aiSpend,
                            [&](SpendState& s) { s.aiSpend = snapshot.aiSpend; });

@@ -4,6 +4,7 @@
 #include "cli/Harness.h"
 #include "cli/ModelChoice.h"
 #include "cli/StrategySet.h"
+#include "cli/WorkloadDetail.h"
 #include "platform/Clock.h"
 #include "usage/AISpend.h"
 #include "usage/Usage.h"
@@ -26,6 +27,8 @@ struct Snapshot {
     std::vector<Harness> harnesses;
     std::map<QString, Usage> harnessUsage;
     std::map<QString, StrategySet> strategySets;
+    // The settings of every workload the sample lists, so that an opened one shows them.
+    std::map<QString, WorkloadDetail> workloadDetails;
     std::map<QString, std::vector<ModelChoice>> modelChoices;
     AISpend aiSpend;
     std::map<std::int64_t, Usage> rangeUsage;

@@ -369,6 +369,7 @@ TEST_F(PanelWindowTest, TheModelCardSpringsWhenAWorkloadsSettingsArriveInTheMoti
     };
 
     // "Daily" expanded: its settings are still being read.
+    companion->workloads().setWorkloadDetails({});
     WorkloadDetail daily;
     daily.id = "w1";
     daily.name = "Daily";

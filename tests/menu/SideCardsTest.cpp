@@ -180,6 +180,8 @@ TEST_F(SideCardsTest, ExpandingOneRowCollapsesTheOtherAndLoadsItsSettings) {
 }
 
 TEST_F(SideCardsTest, TheSettingsCardShowsEditAndUseByItsRules) {
+    // None of the workloads' settings read yet.
+    companion->workloads().setWorkloadDetails({});
     lists({{"codex", set({workload("w1", "Fast", "m1"), workload("w2", "Now", "m2", true),
                           workload("c1", "Team", "m3", false, "company_workload"),
                           workload("w4", "Bare", std::nullopt)})}});
@@ -226,6 +228,27 @@ TEST_F(SideCardsTest, TheSettingsCardShowsEditAndUseByItsRules) {
     fast->use();
     EXPECT_FALSE(companion->panel().extensionMode());
     EXPECT_EQ(companion->workloadReads().workloadSet("codex")->first.currentWorkload()->id(), "w1");
+}
+
+// The onboarding's preview reads nothing: each workload its sample lists opens on its settings,
+// never on a spinner, and offers no editor.
+TEST_F(SideCardsTest, ThePreviewsSampleWorkloadsOpenOnTheirSettings) {
+    int opened = 0;
+    for (const auto& [client, set] : companion->workloads().strategySets())
+        for (const StrategyChoice& c : set.workloads()) {
+            WorkloadSettings card;
+            card.setCompanion(companion.get());
+            card.setClient(client);
+            card.setChoiceId(c.id());
+            card.setConfirmed(true);
+            const std::string name = (client + " " + c.name).toStdString();
+            EXPECT_EQ(card.state(), WorkloadSettings::State::Detail) << name;
+            EXPECT_NE(card.strategyLabel(), "Unavailable") << name;
+            EXPECT_FALSE(card.settings().isEmpty()) << name;
+            EXPECT_FALSE(card.showsEdit()) << name;
+            ++opened;
+        }
+    EXPECT_GT(opened, 0);
 }
 
 } // namespace

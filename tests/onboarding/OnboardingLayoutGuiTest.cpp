@@ -1,7 +1,11 @@
 #include "app/OnboardingPreview.h"
 #include "companion/Companion.h"
+#include "companion/CompanionCommands.h"
 #include "companion/PreviewFixture.h"
 #include "graphics/RouteClock.h"
+#include "menu/models/ModelCard.h"
+#include "menu/models/WorkloadPicker.h"
+#include "menu/models/WorkloadSettings.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "onboarding/OnboardingModel.h"
 #include "onboarding/OnboardingPreviewAccess.h"
@@ -99,6 +103,10 @@ struct State {
     QString waitsFor = {};
     // A transition read frame by frame once the state is reached.
     std::function<void(Shown&)> motion = {};
+    // A card the user opened from the preview lies over it and over the page, as a menu does,
+    // and a click outside closes it: it keeps inside the window, which has no room beside the
+    // preview for it.
+    bool openedCard = false;
 };
 
 // The states that wait for a mend, by name.
@@ -134,6 +142,40 @@ std::vector<QQuickWindow*> shownWindows(Shown& s) {
         if (auto* popover = dynamic_cast<PopoverWindow*>(w); popover && popover->isVisible())
             shown.push_back(popover);
     return shown;
+}
+
+// The first shown item of a QML type in the window or its cards.
+QQuickItem* findShown(Shown& s, const char* type) {
+    for (QQuickWindow* w : shownWindows(s))
+        if (QQuickItem* found = QuickInput::find(w->contentItem(), [type](QQuickItem* i) {
+                return i->isVisible() && QString::fromUtf8(i->metaObject()->className())
+                                             .startsWith(QString::fromUtf8(type) + "_QMLTYPE");
+            }))
+            return found;
+    return nullptr;
+}
+
+// An agent's model card opened over the preview and a workload opened in it: the workload's
+// settings show, not a spinner, and the card draws the strategy its rules give.
+void openWorkload(Shown& s) {
+    s.preview->commands().openModels(QStringLiteral("codex"));
+    s.settle();
+    QQuickItem* view = findShown(s, "ModelCardView");
+    ASSERT_NE(view, nullptr);
+    auto* card = qobject_cast<ModelCard*>(view->property("card").value<QObject*>());
+    ASSERT_NE(card, nullptr);
+    card->workloads()->toggle(QStringLiteral("w1"));
+    s.settle();
+    QQuickItem* settings = findShown(s, "WorkloadSettingsCard");
+    ASSERT_NE(settings, nullptr);
+    auto* rules = qobject_cast<WorkloadSettings*>(settings->property("rules").value<QObject*>());
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->state(), WorkloadSettings::State::Detail);
+    QQuickItem* label = QuickInput::find(
+        settings, [](QQuickItem* i) { return i->objectName() == QLatin1String("strategyLabel"); });
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible() && label->parentItem()->isVisible());
+    EXPECT_EQ(label->property("text").toString(), rules->strategyLabel());
 }
 
 // What a tip or a card the pointer called up may not hide, though it lies over its neighbours:
@@ -248,6 +290,8 @@ std::vector<State> states() {
                    "a tile's hover card"});
     all.push_back({"connectors", "notice", [](Shown& s) { hoverLast(s, "ConnectorTileCell"); },
                    "a tile's tip over the notice"});
+    all.push_back(
+        {"menu-bar", "default", openWorkload, "a workload opened in the model card", {}, {}, true});
     for (State& state : all) {
         const QString name =
             state.page + " " + state.state + (state.name.isEmpty() ? QString() : " " + state.name);
@@ -302,6 +346,8 @@ TEST(OnboardingLayout, EveryPageAndStateReadsWhole) {
         if (OnboardingPreview::connectorsOnly(line.page))
             faults += emptyFaults(*shown.window);
         faults += loops.take();
+        if (line.openedCard)
+            faults.removeIf([](const QString& f) { return f.contains(" is covered by a card"); });
         TextLayoutCheck::keepPictures(
             shownWindows(shown),
             QStringLiteral("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(name));

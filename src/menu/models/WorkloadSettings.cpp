@@ -96,6 +96,9 @@ QString WorkloadSettings::error() const {
 }
 
 bool WorkloadSettings::showsEdit() const {
+    // The preview's sample workloads have no editor to open.
+    if (!model() || model()->isPreview())
+        return false;
     const WorkloadDetail* d = detail();
     const auto c = choice();
     return d && c && !c->isCompany() && d->editableHere();

@@ -12,8 +12,9 @@
 
 // The settings card under an expanded workload row: the workload's strategy, slug, settings and
 // savings tags once its detail is read (a spinner before, its error with "Retry" after a failed
-// read), and "Edit" (workloads the editor handles, never a company's) and "Use" (a workload that
-// is not current and has a model; pressable only on the agent's own list while no switch runs).
+// read), and "Edit" (workloads the editor handles, never a company's nor in the onboarding's
+// preview) and "Use" (a workload that is not current and has a model; pressable only on the
+// agent's own list while no switch runs).
 class WorkloadSettings : public CompanionViewModel {
     Q_OBJECT
     QML_ELEMENT
