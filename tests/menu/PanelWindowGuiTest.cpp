@@ -24,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -270,6 +271,46 @@ TEST_F(PanelWindowTest, PopoversArePlacedByTheirRulesAndCloseByTheirs) {
     env.advance(100);
     EXPECT_FALSE(cardWindow->isVisible());
     EXPECT_FALSE(root->property("cardOpen").toBool());
+}
+
+// A hover card taller than the screen keeps its header in sight, 8 points under the screen's
+// top and over the screen's height less the margins, and the rest scrolls under the wheel.
+TEST_F(PanelWindowTest, AHoverCardTallerThanTheScreenShowsItsTopAndScrolls) {
+    ASSERT_NO_FATAL_FAILURE(
+        start(QUrl::fromLocalFile(TestEnvironment::fixture("menu/PopoverPanel.qml"))));
+    host->show(true);
+    env.advance(0);
+    QQuickItem* root = host->root();
+    auto* tall = root->findChild<SnappyPopover*>("tall");
+    ASSERT_NE(tall, nullptr);
+    root->setProperty("tallOpen", true);
+    env.advance(200);
+    auto* window = dynamic_cast<PopoverWindow*>(tall->coordinator().panel());
+    ASSERT_TRUE(window && window->isVisible());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->geometry().top(), screen.top() + 8);
+    EXPECT_EQ(window->geometry().height(), screen.height() - 16);
+
+    const auto onScreen = [&](const char* name) {
+        QQuickItem* item = QuickInput::find(window->contentItem(), [&](QQuickItem* i) {
+            return i->objectName() == QLatin1String(name);
+        });
+        if (!item)
+            return false;
+        const QRectF box = item->mapRectToScene(item->boundingRect());
+        return box.top() >= -0.5 && box.bottom() <= window->height() + 0.5;
+    };
+    EXPECT_TRUE(onScreen("header"));
+    EXPECT_FALSE(onScreen("footer"));
+    const QPointF middle(window->width() / 2.0, window->height() / 2.0);
+    for (int i = 0; i < 200 && !onScreen("footer"); ++i) {
+        QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &wheel);
+        env.advance(50);
+    }
+    EXPECT_TRUE(onScreen("footer"));
+    EXPECT_FALSE(onScreen("header"));
 }
 
 // The first item under `from` of a QML type, with that title when one is given.

@@ -32,6 +32,10 @@ TEST(ChildPlacement, SelectorsAndSideCards) {
                                        {245, 200}, true)
                   .x(),
               252);
+    // Taller than the screen: its top 8 points under the screen's top (the frame is bottom-left),
+    // its height the screen's less both margins.
+    EXPECT_EQ(SideCardPlacement::frame({1120, 600, 312, 30}, parent, screen, {245, 1000}, false),
+              QRectF(872, 8, 245, 860));
     // No room either side: over the parent, inside the margins.
     EXPECT_EQ(SideCardPlacement::frame({150, 600, 312, 30}, {150, 100, 312, 600}, {0, 0, 600, 800},
                                        {300, 200}, false),
