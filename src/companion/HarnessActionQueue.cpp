@@ -20,6 +20,7 @@ void HarnessActionQueue::toggle(const QString& id) {
         actions_.services().haptics();
     const bool connected = row->connected;
     actions_.markPending(id, !connected);
+    actions_.panel().retryingAction();
     actions_.panel().setExtensionMode(std::nullopt);
     actions_.panel().setActiveHover(std::nullopt);
     mutate(connected ? HarnessAction::disable(id) : HarnessAction::enable(id));

@@ -36,6 +36,7 @@ public:
     const std::optional<QString>& message() const { return message_; }
     void setMessage(std::optional<QString> value) {
         outlivesRefresh_ = false;
+        fromAction_ = false;
         publish(*this, Field::message, message_, std::move(value));
     }
     // A harness action's failure: the queue refreshes as soon as it is empty, and that refresh's
@@ -43,6 +44,13 @@ public:
     void setActionMessage(QString value) {
         setMessage(std::move(value));
         outlivesRefresh_ = true;
+        fromAction_ = true;
+    }
+    // A new attempt of the user's: an earlier action's failure no longer tells how things stand,
+    // and beside the new attempt's progress it would read as its outcome.
+    void retryingAction() {
+        if (fromAction_)
+            setMessage(std::nullopt);
     }
     // A refresh that succeeded: its own failure's words go, an action's after one refresh more.
     void refreshSucceeded() {
@@ -74,6 +82,7 @@ public:
 private:
     std::optional<QString> message_{};
     bool outlivesRefresh_ = false;
+    bool fromAction_ = false;
     std::optional<QString> notice_{};
     bool confirmingSignOut_{};
     bool otherHarnessesExpanded_{};

@@ -70,6 +70,38 @@ TEST_F(CompanionHarnessActions, AFailedChangeIsStillSaidAfterTheRefreshThatFollo
     EXPECT_EQ(model.panel().message(), std::nullopt);
 }
 
+// Switching again after a refusal: the refusal's words go as the new attempt starts, so that
+// they never stand beside its "Enabling…" as if they were its outcome.
+TEST_F(CompanionHarnessActions, ATriedAgainSwitchTakesAwayTheEarlierRefusal) {
+    Companion& model = start();
+    ASSERT_TRUE(settle());
+    scenario(R"({"rules":[{"command":"configure connect","harness":"pi","status":1,"times":1,)"
+             R"("message":"The gateway refused this key."},)"
+             R"({"command":"configure connect","harness":"pi","delay_seconds":1}]})");
+    const auto idle = [&] {
+        return !model.harnessActions().busy() && !model.refreshLoop().refreshing() &&
+               model.harnessActions().pendingHarnessChanges().empty();
+    };
+    model.harnessActions().toggleHarness("pi");
+    ASSERT_TRUE(waitUntil(idle, std::chrono::seconds(20)));
+    ASSERT_TRUE(model.panel().message());
+    ASSERT_FALSE(rowOf(model, "pi")->connected);
+
+    model.harnessActions().toggleHarness("pi");
+    EXPECT_EQ(model.harnessActions().pendingHarnessChanges(),
+              (std::map<QString, bool>{{"pi", true}}));
+    EXPECT_EQ(model.panel().message(), std::nullopt);
+    ASSERT_TRUE(waitUntil(idle, std::chrono::seconds(20)));
+    EXPECT_TRUE(rowOf(model, "pi")->connected);
+    EXPECT_EQ(model.panel().message(), std::nullopt);
+
+    // Words that are not an action's, a refresh's failure, stay through a switch.
+    model.panel().setMessage(QStringLiteral("Pelm CLI isn't installed."));
+    model.harnessActions().toggleHarness("pi");
+    EXPECT_EQ(model.panel().message(), "Pelm CLI isn't installed.");
+    ASSERT_TRUE(waitUntil(idle, std::chrono::seconds(20)));
+}
+
 TEST_F(CompanionHarnessActions, TheMenuSignInIsPublishedOnTheModel) {
     Companion& model = start();
     ASSERT_TRUE(settle());
