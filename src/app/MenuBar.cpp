@@ -206,6 +206,11 @@ MenuController::Model MenuBar::model() {
         if (c->settings().telemetryAllowed() != allowed)
             c->settings().setTelemetryAllowed(allowed);
     };
+    m.setLoginPolicy = [c](bool canTurnOn, bool canTurnOff) {
+        AppSettings& settings = c->settings();
+        if (settings.loginCanTurnOn() != canTurnOn || settings.loginCanTurnOff() != canTurnOff)
+            settings.setLoginPolicy(canTurnOn, canTurnOff);
+    };
     m.cancelSignIn = [c] {
         c->menuSignIn().cancelSignIn();
     };

@@ -159,9 +159,14 @@ void MenuController::refreshPolicyConsumers() {
             }
         }
     }
-    if (model_)
+    if (model_) {
         model_->setTelemetryAllowed(
             TelemetryPreference::isAllowed(TelemetryPolicy::from(snapshot)));
+        if (model_->setLoginPolicy)
+            model_->setLoginPolicy(
+                PolicyAccess::allows(PolicyAccess::Operation::login(true), snapshot),
+                PolicyAccess::allows(PolicyAccess::Operation::login(false), snapshot));
+    }
     parts_.refreshTelemetryPolicy();
     parts_.refreshSearchPolicy();
     updater_.start();

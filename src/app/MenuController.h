@@ -32,6 +32,8 @@ public:
         std::function<void(const std::optional<QString>&)> setNotice;
         std::function<void(bool)> setLoginEnabled;
         std::function<void(bool)> setTelemetryAllowed;
+        // Whether the policy lets the user turn launch at login on, and off.
+        std::function<void(bool, bool)> setLoginPolicy;
         std::function<void()> cancelSignIn;
         // Busy, signing in or out, a CLI install working, sessions restarting, agents updating.
         std::function<bool()> busy;

@@ -1,5 +1,6 @@
 #include "companion/AppSettings.h"
 
+#include "policy/PolicyAccess.h"
 #include "telemetry/TelemetryPolicy.h"
 #include "telemetry/TelemetryPreference.h"
 
@@ -17,6 +18,9 @@ AppSettings::AppSettings(Store store, QObject* parent) : QObject(parent), store_
     // A value of the wrong type counts as on.
     hapticsEnabled_ = defaults.boolValue(hapticsKey).value_or(true);
     telemetryAllowed_ = TelemetryPreference::isAllowed(TelemetryPolicy::current());
+    const PolicySnapshot policy = PolicyAccess::read();
+    loginCanTurnOn_ = PolicyAccess::allows(PolicyAccess::Operation::login(true), policy);
+    loginCanTurnOff_ = PolicyAccess::allows(PolicyAccess::Operation::login(false), policy);
     telemetryEnabled_ = TelemetryPreference::isEnabled(defaults);
     searchEnabled_ = defaults.boolValue(searchKey).value_or(false);
     searchShortcut_ = SearchShortcut::stored(defaults);
@@ -24,6 +28,11 @@ AppSettings::AppSettings(Store store, QObject* parent) : QObject(parent), store_
 
 void AppSettings::setLoginEnabled(bool on) {
     assign(Field::loginEnabled, loginEnabled_, on);
+}
+
+void AppSettings::setLoginPolicy(bool canTurnOn, bool canTurnOff) {
+    loginCanTurnOn_ = canTurnOn;
+    assign(Field::loginPolicy, loginCanTurnOff_, canTurnOff);
 }
 
 void AppSettings::setStatusDisplay(StatusDisplay mode) {

@@ -26,6 +26,7 @@ class AppSettings : public QObject {
 public:
     enum class Field {
         loginEnabled,
+        loginPolicy,
         statusDisplay,
         hapticsEnabled,
         telemetryAllowed,
@@ -43,6 +44,11 @@ public:
     explicit AppSettings(Store store, QObject* parent = nullptr);
 
     bool loginEnabled() const { return loginEnabled_; }
+    // Whether the managed policy lets the user turn launch at login on, and off.
+    bool loginCanTurnOn() const { return loginCanTurnOn_; }
+    bool loginCanTurnOff() const { return loginCanTurnOff_; }
+    // The policy fixes launch at login as it is now: the switch would only be refused.
+    bool loginLocked() const { return loginEnabled_ ? !loginCanTurnOff_ : !loginCanTurnOn_; }
     StatusDisplay statusDisplay() const { return statusDisplay_; }
     bool hapticsEnabled() const { return hapticsEnabled_; }
     bool telemetryAllowed() const { return telemetryAllowed_; }
@@ -54,6 +60,7 @@ public:
 
     // The login item's state as the system reports it; never stored here.
     void setLoginEnabled(bool on);
+    void setLoginPolicy(bool canTurnOn, bool canTurnOff);
     void setStatusDisplay(StatusDisplay mode);
     void setHapticsEnabled(bool on);
     void setTelemetryEnabled(bool on);
@@ -77,6 +84,8 @@ private:
 
     Store store_;
     bool loginEnabled_ = false;
+    bool loginCanTurnOn_ = true;
+    bool loginCanTurnOff_ = true;
     StatusDisplay statusDisplay_{};
     bool hapticsEnabled_ = true;
     bool telemetryAllowed_ = false;

@@ -8,6 +8,7 @@
 #include "companion/UsageCharts.h"
 #include "companion/UsageReads.h"
 #include "menu/panel/MenuPanelHost.h"
+#include "menu/settings/SettingsCardModel.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 #include "support/TestEnvironment.h"
@@ -226,6 +227,29 @@ TEST_F(MenuBarTest, AnUnchangedTelemetryVerdictIsNotAnnouncedAgain) {
     model->setTelemetryAllowed(!allowed);
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(settings.telemetryAllowed(), !allowed);
+    model->shutdown();
+}
+
+// The policy's verdict on launch at login reaches the settings card's switch.
+TEST_F(MenuBarTest, ThePolicysLoginVerdictLocksTheSettingsSwitch) {
+    MenuBar bar(options(), services());
+    const auto model = bar.start(std::nullopt);
+    ASSERT_TRUE(model);
+    bar.companion()->settings().setLoginEnabled(false);
+    SettingsCardModel card;
+    card.setCompanion(bar.companion());
+    const auto locked = [&] {
+        nextTurn();
+        for (const KeyedListModel::Row& row : card.rows()->rows())
+            if (row.key == "switch:login")
+                return row.fields.value("locked").toBool();
+        return false;
+    };
+    EXPECT_FALSE(locked());
+    model->setLoginPolicy(false, true);
+    EXPECT_TRUE(locked());
+    model->setLoginPolicy(true, true);
+    EXPECT_FALSE(locked());
     model->shutdown();
 }
 

@@ -33,6 +33,8 @@ struct Harness {
     std::vector<int> exits;
     QStringList errors;
     std::optional<QString> notice;
+    // What the policy lets the user do with launch at login: turn it on, turn it off.
+    std::optional<std::pair<bool, bool>> loginPolicy;
     int menuBars = 0, cancels = 0, shutdowns = 0, terminations = 0;
     bool busy = false;
     std::function<bool()> moveOffer; // the move offer's alert, while it is up
@@ -60,6 +62,9 @@ struct Harness {
             model.setLoginEnabled = [](bool) {
             };
             model.setTelemetryAllowed = [](bool) {
+            };
+            model.setLoginPolicy = [this](bool canTurnOn, bool canTurnOff) {
+                loginPolicy = {canTurnOn, canTurnOff};
             };
             model.cancelSignIn = [this] {
                 ++cancels;
@@ -204,6 +209,27 @@ TEST(MenuController, ManagedBootstrapPresentations) {
             EXPECT_EQ(h.exits, std::vector<int>{c.exit}) << c.name;
         EXPECT_EQ(h.menuBars, c.menuBars) << c.name;
         EXPECT_TRUE(h.events.empty()) << c.name;
+    }
+}
+
+// The menu's launch-at-login switch learns at each policy refresh which way the policy lets the
+// user flip it.
+TEST(MenuController, ThePolicyRefreshTellsTheMenuWhichWayLoginMayBeSwitched) {
+    Harness h;
+    h.launch();
+    h.scheduler.advance(std::chrono::seconds(5));
+    EXPECT_EQ(h.loginPolicy, std::pair(true, true)) << "unmanaged";
+    h.root.writeValidMarker();
+    h.scheduler.advance(std::chrono::seconds(5));
+    EXPECT_EQ(h.loginPolicy, std::pair(false, false)) << "a profile awaited";
+    const std::pair<const char*, std::pair<bool, bool>> cases[] = {
+        {"enabled", {true, false}}, {"disabled", {false, true}}, {"user", {true, true}}};
+    int revision = 0;
+    for (const auto& [value, verdict] : cases) {
+        const QByteArray r = "r" + QByteArray::number(++revision);
+        h.managed({{"AppLaunchAtLogin", PL::string(value)}}, r.constData());
+        h.scheduler.advance(std::chrono::seconds(5));
+        EXPECT_EQ(h.loginPolicy, verdict) << value;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "support/Wait.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -206,4 +207,38 @@ TEST(SettingsCardModel, TheSignedInModelSharesUsageOpensTheWebAndTheKeysEditor) 
     keysRow.edit();
     EXPECT_EQ(setups, 1);
     companion.shutdown();
+}
+
+// Under a managed policy that fixes launch at login, the switch is locked where its flip would be
+// refused, says why, and a click asks nothing of the model; where the flip is allowed it works.
+TEST(SettingsCardModel, TheLoginSwitchIsLockedWhereThePolicyWouldRefuseItsFlip) {
+    struct Case {
+        const char* what;
+        bool canTurnOn, canTurnOff, on;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"unmanaged, off", true, true, false, false},
+        {"kept on by the policy", true, false, true, true},
+        {"kept on by the policy, yet off", true, false, false, false},
+        {"kept off by the policy", false, true, false, true},
+        {"kept off by the policy, yet on", false, true, true, false},
+        {"a policy not ready yet", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        Companion companion(Companion::PreviewTag{}, PreviewFixture::load());
+        companion.settings().setLoginEnabled(c.on);
+        companion.settings().setLoginPolicy(c.canTurnOn, c.canTurnOff);
+        SettingsCardModel card;
+        card.setCompanion(&companion);
+        nextTurn();
+        const auto rows = card.rows()->rows();
+        const auto login = std::find_if(rows.begin(), rows.end(),
+                                        [](const auto& r) { return r.key == "switch:login"; });
+        ASSERT_NE(login, rows.end()) << c.what;
+        EXPECT_EQ(login->fields.value("locked").toBool(), c.locked) << c.what;
+        EXPECT_EQ(login->fields.value("help").toString().contains("policy"), c.locked) << c.what;
+        card.activate("switch:login");
+        EXPECT_EQ(companion.settings().loginEnabled(), c.locked ? c.on : !c.on) << c.what;
+    }
 }

@@ -47,6 +47,8 @@ Item {
                 required property real budget
                 required property real above
                 required property real below
+                required property bool locked
+                required property string help
 
                 width: column.width
                 implicitHeight: loader.item ? loader.implicitHeight + above + below : 0
@@ -110,6 +112,8 @@ Item {
                         title: slot.title
                         subtitle: slot.subtitle
                         on: slot.on
+                        locked: slot.locked
+                        help: slot.help
                         onToggled: rules.activate(slot.key)
                     }
                 }

@@ -13,6 +13,8 @@
 namespace {
 
 const QString displayPrefix = QStringLiteral("display:");
+const QString lockedHelp =
+    QStringLiteral("Your organization's Corvane policy sets this. Contact IT to change it.");
 
 // Every row has every field, so the roles are the same from the first list on.
 const QVariantMap& blank() {
@@ -20,7 +22,7 @@ const QVariantMap& blank() {
         {"kind", QString()}, {"title", QString()}, {"subtitle", QString()}, {"symbol", QString()},
         {"on", false},       {"selected", false},  {"preview", QString()},  {"gauge", false},
         {"limited", false},  {"used", 0.0},        {"budget", 0.0},         {"above", 0.0},
-        {"below", 0.0},
+        {"below", 0.0},      {"locked", false},    {"help", QString()},
     };
     return fields;
 }
@@ -45,6 +47,7 @@ SettingsCardModel::State SettingsCardModel::State::read(const CompanionWatch& c)
     s.presence.connected = c.account().connected();
     s.display = settings.statusDisplay();
     s.loginEnabled = settings.loginEnabled();
+    s.loginLocked = settings.loginLocked();
     s.telemetryEnabled = settings.telemetryEnabled();
     s.spend = c.charts().totalSpend(HistoryRange::today());
     const auto& today = c.usage().state().usage;
@@ -64,6 +67,7 @@ void SettingsCardModel::State::pin(const QVariantMap& values) {
     flag("searchEnabled", presence.searchEnabled);
     flag("connected", presence.connected);
     flag("loginEnabled", loginEnabled);
+    flag("loginLocked", loginLocked);
     if (values.contains(QStringLiteral("notice")))
         presence.notice = values.value(QStringLiteral("notice")).toString();
 }
@@ -140,9 +144,11 @@ std::vector<KeyedListModel::Row> SettingsCardModel::build(const State& s) {
             QString title;
             QString subtitle;
             bool on = false;
+            bool locked = false;
             if (name == QLatin1String("login")) {
                 title = QStringLiteral("Launch at login");
                 on = s.loginEnabled;
+                locked = s.loginLocked;
             } else if (name == QLatin1String("telemetry")) {
                 title = QStringLiteral("Share app usage");
                 subtitle = QStringLiteral("No prompts are shared");
@@ -157,6 +163,8 @@ std::vector<KeyedListModel::Row> SettingsCardModel::build(const State& s) {
                                      {"title", title},
                                      {"subtitle", subtitle},
                                      {"on", on},
+                                     {"locked", locked},
+                                     {"help", locked ? lockedHelp : QString()},
                                      {"above", pad},
                                      {"below", pad}}));
         } else if (kind == QLatin1String("notice")) {
@@ -205,7 +213,8 @@ void SettingsCardModel::activate(const QString& key) {
         if (const auto mode = StatusDisplays::fromRawValue(key.mid(displayPrefix.size())))
             c->settings().setStatusDisplay(*mode);
     } else if (key == QLatin1String("switch:login")) {
-        c->commands().setLogin(!c->settings().loginEnabled());
+        if (!c->settings().loginLocked())
+            c->commands().setLogin(!c->settings().loginEnabled());
     } else if (key == QLatin1String("switch:telemetry")) {
         c->commands().setTelemetryEnabled(!c->settings().telemetryEnabled());
     } else if (key == QLatin1String("switch:search")) {

@@ -13,8 +13,9 @@
 
 // The settings side card's view model: which rows show for the model's state, in order, with
 // the values they read (the chosen status display and each choice's preview, the switches, the
-// notice), and each row's action as one call on the model. The rows are a keyed list, so the
-// shortcut row keeps its delegate (and a recording under way) while the model changes around
+// notice), and each row's action as one call on the model. The login switch is locked, with
+// its reason as help, while the managed policy would refuse its flip. The rows are a keyed list, so
+// the shortcut row keeps its delegate (and a recording under way) while the model changes around
 // it. Changes of the model are taken once per turn of the event loop. Main thread only.
 class SettingsCardModel : public CompanionViewModel {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
         Presence presence;
         StatusDisplay display = StatusDisplay::spent;
         bool loginEnabled = false;
+        // The managed policy refuses what the login switch would do.
+        bool loginLocked = false;
         bool telemetryEnabled = false;
         std::optional<double> spend;
         std::optional<double> savings;
@@ -52,7 +55,7 @@ public:
 
         static State read(const CompanionWatch& companion);
         // Pins by name: "telemetryAllowed", "preview", "searchAvailable", "searchEnabled",
-        // "connected", "loginEnabled", "notice".
+        // "connected", "loginEnabled", "loginLocked", "notice".
         void pin(const QVariantMap& values);
     };
 
