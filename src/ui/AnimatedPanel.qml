@@ -4,6 +4,7 @@ import Corvane.UI
 // The root of a child panel whose layout animates: the card draws its own surface, border and
 // shadow inside 24-point margins (left, right, below) and springs to its content's height when
 // a change made in the panel's motion moves it (otherwise, and on opening, it follows at once).
+// A card the window cuts short (on a short screen) scrolls its content.
 Item {
     id: panel
     property Item content: null
@@ -20,7 +21,9 @@ Item {
         id: card
         x: panel.margin
         width: panel.width - 2 * panel.margin
-        height: panel.content ? panel.content.implicitHeight : 0
+        // No taller than the window leaves it: a card cut to a short screen scrolls instead.
+        height: Math.min(panel.content ? panel.content.implicitHeight : 0,
+                         Math.max(0, panel.height - panel.margin))
         clip: true
         Behavior on height {
             enabled: Motion.springing
@@ -31,9 +34,13 @@ Item {
             radius: Metrics.cardRadius
         }
         SurfaceDrawnByWindow {
-            id: slot
-            objectName: "container"
             anchors.fill: parent
+            CardScroller {
+                id: slot
+                objectName: "container"
+                anchors.fill: parent
+                contentHeight: panel.content ? panel.content.implicitHeight : 0
+            }
         }
         Rectangle {
             anchors.fill: parent
@@ -43,5 +50,5 @@ Item {
             border.width: 1
         }
     }
-    property alias container: slot
+    readonly property Item container: slot.contentItem
 }

@@ -29,31 +29,11 @@ Item {
         }
         SurfaceDrawnByWindow {
             anchors.fill: parent
-            // Under the content, which passes the wheel on: a step of three lines a notch.
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.NoButton
-                onWheel: (wheel) => {
-                    const room = scroller.contentHeight - scroller.height
-                    if (room <= 0) {
-                        wheel.accepted = false
-                        return
-                    }
-                    const step = wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.y
-                                                          : wheel.angleDelta.y / 120 * 48
-                    scroller.contentY = Math.max(0, Math.min(room, scroller.contentY - step))
-                }
-            }
-            Flickable {
+            CardScroller {
                 id: scroller
-                objectName: "cardScroller"
                 anchors.fill: parent
-                contentWidth: width
                 contentHeight: root.content && !root.animatesLayout ? root.content.implicitHeight
                                                                     : 0
-                // Moved only by the wheel above: a card's content keeps its own pointer.
-                interactive: false
-                clip: contentHeight > height + 0.5
             }
         }
     }

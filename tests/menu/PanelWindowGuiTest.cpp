@@ -273,44 +273,54 @@ TEST_F(PanelWindowTest, PopoversArePlacedByTheirRulesAndCloseByTheirs) {
     EXPECT_FALSE(root->property("cardOpen").toBool());
 }
 
-// A hover card taller than the screen keeps its header in sight, 8 points under the screen's
-// top and over the screen's height less the margins, and the rest scrolls under the wheel.
-TEST_F(PanelWindowTest, AHoverCardTallerThanTheScreenShowsItsTopAndScrolls) {
+// A card beside the panel that is taller than the screen, a hover card or one whose layout
+// animates, keeps its header in sight 8 points under the screen's top, is cut to the screen's
+// height less the margins, and scrolls the rest under the wheel.
+TEST_F(PanelWindowTest, ACardTallerThanTheScreenShowsItsTopAndScrolls) {
     ASSERT_NO_FATAL_FAILURE(
         start(QUrl::fromLocalFile(TestEnvironment::fixture("menu/PopoverPanel.qml"))));
     host->show(true);
     env.advance(0);
     QQuickItem* root = host->root();
-    auto* tall = root->findChild<SnappyPopover*>("tall");
-    ASSERT_NE(tall, nullptr);
-    root->setProperty("tallOpen", true);
-    env.advance(200);
-    auto* window = dynamic_cast<PopoverWindow*>(tall->coordinator().panel());
-    ASSERT_TRUE(window && window->isVisible());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(window->geometry().top(), screen.top() + 8);
-    EXPECT_EQ(window->geometry().height(), screen.height() - 16);
-
-    const auto onScreen = [&](const char* name) {
-        QQuickItem* item = QuickInput::find(window->contentItem(), [&](QQuickItem* i) {
-            return i->objectName() == QLatin1String(name);
-        });
-        if (!item)
-            return false;
-        const QRectF box = item->mapRectToScene(item->boundingRect());
-        return box.top() >= -0.5 && box.bottom() <= window->height() + 0.5;
-    };
-    EXPECT_TRUE(onScreen("header"));
-    EXPECT_FALSE(onScreen("footer"));
-    const QPointF middle(window->width() / 2.0, window->height() / 2.0);
-    for (int i = 0; i < 200 && !onScreen("footer"); ++i) {
-        QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(window, &wheel);
-        env.advance(50);
+    for (const char* name : {"tall", "tallSpring"}) {
+        auto* card = root->findChild<SnappyPopover*>(name);
+        ASSERT_NE(card, nullptr) << name;
+        root->setProperty(QByteArray(name) + "Open", true);
+        env.advance(600);
+        auto* window = dynamic_cast<PopoverWindow*>(card->coordinator().panel());
+        ASSERT_TRUE(window && window->isVisible()) << name;
+        EXPECT_EQ(window->geometry().top(), screen.top() + 8) << name;
+        const auto find = [&](const char* object) {
+            return QuickInput::find(window->contentItem(), [&](QQuickItem* i) {
+                return i->objectName() == QLatin1String(object) && i->isVisible();
+            });
+        };
+        QQuickItem* scroller = find("cardScroller");
+        ASSERT_NE(scroller, nullptr) << name;
+        const QRectF view = scroller->mapRectToScene(scroller->boundingRect());
+        EXPECT_EQ(view.height(), screen.height() - 16) << name;
+        const auto shown = [&](const char* object) {
+            QQuickItem* item = find(object);
+            if (!item)
+                return false;
+            const QRectF box = item->mapRectToScene(item->boundingRect());
+            return box.top() >= view.top() - 0.5 && box.bottom() <= view.bottom() + 0.5;
+        };
+        EXPECT_TRUE(shown("header")) << name;
+        EXPECT_FALSE(shown("footer")) << name;
+        const QPointF middle = view.center();
+        for (int i = 0; i < 200 && !shown("footer"); ++i) {
+            QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(window, &wheel);
+            env.advance(50);
+        }
+        EXPECT_TRUE(shown("footer")) << name;
+        EXPECT_FALSE(shown("header")) << name;
+        root->setProperty(QByteArray(name) + "Open", false);
+        env.advance(600);
     }
-    EXPECT_TRUE(onScreen("footer"));
-    EXPECT_FALSE(onScreen("header"));
 }
 
 // The first item under `from` of a QML type, with that title when one is given.

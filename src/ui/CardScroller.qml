@@ -1,0 +1,43 @@
+import QtQuick
+import Corvane.UI
+
+// A card's content where the card is shorter than it (the card cut to a short screen): the
+// content stays pinned to the top and scrolls under the wheel, three lines a notch, with the
+// cue at the cut edge. The content keeps its own pointer: nothing drags.
+Item {
+    id: host
+    property real contentHeight: 0
+    readonly property Item contentItem: scroller.contentItem
+
+    // Under the content, which passes the wheel on.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: (wheel) => {
+            const room = scroller.contentHeight - scroller.height
+            if (room <= 0) {
+                wheel.accepted = false
+                return
+            }
+            const step = wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.y
+                                                  : wheel.angleDelta.y / 120 * 48
+            scroller.contentY = Math.max(0, Math.min(room, scroller.contentY - step))
+        }
+    }
+    Flickable {
+        id: scroller
+        objectName: "cardScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: host.contentHeight
+        interactive: false
+        clip: contentHeight > height + 0.5
+        // A card grown back to its content's height shows it from the top again.
+        onHeightChanged: contentY = Math.max(0, Math.min(contentY, contentHeight - height))
+    }
+    ScrollCue {
+        anchors.fill: parent
+        view: scroller
+        radius: Metrics.cardRadius
+    }
+}
