@@ -1,3 +1,4 @@
+#include "companion/AppSettings.h"
 #include "companion/CLIGateway.h"
 #include "companion/Companion.h"
 #include "companion/CompanionCommands.h"
@@ -182,6 +183,14 @@ TEST_F(HelpTipsGuiTest, EachControlsHelpShowsAfterTheDelayAndGoesOnLeave) {
          {},
          named("unattributed"),
          "These savings have no recorded strategy-component breakdown."},
+        {"launch at login, fixed by the policy",
+         "SettingsCard { width: 245; companion: host.companion }",
+         [](Companion& c) {
+             c.settings().setLoginEnabled(true);
+             c.settings().setLoginPolicy(true, false);
+         },
+         typed("SettingSwitch", "title", "Launch at login"),
+         "Your organization's Corvane policy sets this. Contact IT to change it."},
         {"where the cost came from", "UsageHistorySection { width: 288; panel: host.panel }",
          [](Companion& c) { c.history().selectRange(HistoryRange::week()); }, named("spent"),
          "Where this cost came from"},
