@@ -6,6 +6,7 @@
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
 #include "menu/SignedInStandIn.h"
+#include "menu/agents/HarnessDetailValue.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
 #include "support/StandInServices.h"
@@ -21,6 +22,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The panel's body in each place it is shown: the panel window over the stand-in account, and
@@ -271,6 +273,35 @@ TEST_F(PanelHostsGuiTest, RowsStandApartAndTheDetailCardsShowTheirCharts) {
         companion->shutdown();
         companion.reset();
     }
+}
+
+// The onboarding's preview reads no agent's week: an agent's card there shows the sample's day
+// under today's caption, never a skeleton that nothing would fill.
+TEST_F(PanelHostsGuiTest, ThePreviewsAgentCardOnTheWeekShowsTheSamplesDay) {
+    QQuickItem* root = openPreview();
+    ASSERT_NE(root, nullptr);
+    companion->history().selectRange(HistoryRange::week());
+    settle(root);
+    std::vector<QQuickItem*> rows;
+    collect(root, "CleanHarnessRow_QMLTYPE", rows);
+    const auto row = std::find_if(rows.begin(), rows.end(), [](QQuickItem* r) {
+        return r->property("harness").toString() == "codex";
+    });
+    ASSERT_NE(row, rows.end());
+    hover(*row);
+    QQuickItem* card = openedCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(first(card, "HarnessDetailSkeleton_QMLTYPE"), nullptr) << "a skeleton shows";
+    const QVariant view = card->property("dump");
+    EXPECT_EQ(view.value<HarnessDetailValue>().window, "Today");
+    const std::function<bool(QQuickItem*)> drawsToday = [&](QQuickItem* item) {
+        if (item->inherits("QQuickText") && shown(item) &&
+            item->property("text").toString() == "Today")
+            return true;
+        const auto children = item->childItems();
+        return std::any_of(children.begin(), children.end(), drawsToday);
+    };
+    EXPECT_TRUE(drawsToday(card)) << "the day's caption is not drawn";
 }
 
 } // namespace

@@ -32,7 +32,8 @@ void HarnessDetailModel::rebuild(const CompanionWatch* model) {
     in.range = c.selection().historyRange();
     in.cardUsage = c.rows().harnessCardUsage(harness_);
     in.cardUsageIsCurrent = in.cardUsage && in.cardUsage->second.key() == in.range.key();
-    in.cardLoading = c.rows().harnessCardLoading(harness_);
+    // The onboarding's preview reads no agent's range: what it holds is all that comes.
+    in.cardLoading = !c.isPreview() && c.rows().harnessCardLoading(harness_);
     in.cardError = c.rows().harnessCardError(harness_);
     in.spendLoading = c.spend().loading(in.range);
     in.direct = c.rows().directSpend(harness_);
