@@ -1,12 +1,15 @@
 import QtQuick
 import Corvane.UI
 
-// A card's content where the card is shorter than it (the card cut to a short screen): the
-// content stays pinned to the top and scrolls under the wheel, three lines a notch, with the
-// cue at the cut edge. The content keeps its own pointer: nothing drags.
+// A card's or a window's content where it is shorter than the content (cut to a short screen):
+// the content stays pinned to the top and scrolls under the wheel, three lines a notch, with
+// the cue at the cut edge. The content keeps its own pointer: nothing drags.
 Item {
     id: host
     property real contentHeight: 0
+    // What the cue fades into, and the corners of the card it lies on.
+    property color surface: Colors.menuBackground
+    property real radius: Metrics.cardRadius
     readonly property Item contentItem: scroller.contentItem
 
     // Under the content, which passes the wheel on.
@@ -38,6 +41,7 @@ Item {
     ScrollCue {
         anchors.fill: parent
         view: scroller
-        radius: Metrics.cardRadius
+        surface: host.surface
+        radius: host.radius
     }
 }

@@ -43,9 +43,19 @@ Rectangle {
         onQuit: canvas.Window.window.quit() // qmllint disable type
         onCloseWindow: canvas.Window.window.close()
     }
+    // A screen too short for the whole page (its fields kept at their least) scrolls it.
+    CardScroller {
+        id: pageScroller
+        y: bar.height
+        width: canvas.width
+        height: Math.max(0, canvas.height - bar.height)
+        contentHeight: page.implicitHeight
+        surface: canvas.color
+        radius: 0
+    }
     WorkloadEditorPage {
         id: page
-        y: bar.height
+        parent: pageScroller.contentItem
         model: canvas.model
     }
     Shortcut {

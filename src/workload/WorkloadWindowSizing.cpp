@@ -17,7 +17,10 @@ double targetHeight(double room, double contentHeight) {
 }
 
 double fieldsTarget(double wanted, double room, double chrome) {
-    return std::max(1.0, std::min({wanted, WorkloadWindowLayout::fieldsMaxHeight, room - chrome}));
+    // Below their least the fields would hide what they hold: the page scrolls instead.
+    const double least = std::min(wanted, WorkloadWindowLayout::fieldsMinimum);
+    return std::max(
+        {1.0, least, std::min({wanted, WorkloadWindowLayout::fieldsMaxHeight, room - chrome})});
 }
 
 bool compact(double room, double fullChrome, double wanted) {

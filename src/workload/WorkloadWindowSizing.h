@@ -15,7 +15,8 @@ inline constexpr double tickSeconds = 1.0 / 120;
 double room(const std::optional<QRectF>& visible);
 double targetHeight(double room, double contentHeight);
 // The fields area's height: what the fields want, at most 340 and what the room leaves after the
-// rest of the page, at least 1.
+// rest of the page, but never less than fieldsMinimum (or what they want, when less): on a
+// screen too short for that the page scrolls.
 double fieldsTarget(double wanted, double room, double chrome);
 
 // Whether the page must close its margins and leave out its illustration for the fields to keep

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QScreen>
+#include <QWheelEvent>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -368,10 +369,13 @@ struct FieldsView {
 
 // On a short screen the page closes its margins and leaves out its illustration before the
 // fields lose their room: a fallback list shows its rows and "Add a fallback" without scrolling,
-// and the window stays in the screen. A tall screen keeps the whole page.
+// and the window stays in the screen; where even that leaves them too little room, the page
+// scrolls. A tall screen keeps the whole page.
 TEST_F(EditorLayoutX11Test, OnAShortScreenTheFieldsKeepTheirRoom) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    for (const QRect area : {QRect(0, 0, 1280, 720), QRect(0, 0, 1920, 1080)}) {
+    // The last: a 768-pixel screen at twice the scale.
+    for (const QRect area :
+         {QRect(0, 0, 1280, 720), QRect(0, 0, 1920, 1080), QRect(0, 0, 1366, 384)}) {
         SCOPED_TRACE(area.height());
         WorkArea::set(area);
         ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
@@ -395,6 +399,22 @@ TEST_F(EditorLayoutX11Test, OnAShortScreenTheFieldsKeepTheirRoom) {
         EXPECT_EQ(model().compact(), area.height() < 1000);
         EXPECT_EQ(diagram->isVisible(), area.height() >= 1000);
         EXPECT_TRUE(QRectF(area).contains(QRectF(window().geometry())));
+        // Where the page is taller than the window, it scrolls under the wheel to its buttons.
+        QQuickItem* save = QuickInput::find(
+            root(), [](QQuickItem* i) { return i->objectName() == QLatin1String("saveButton"); });
+        ASSERT_NE(save, nullptr);
+        const auto saveShown = [&] {
+            return QRectF(0, 0, window().width(), window().height())
+                .contains(save->mapRectToScene(save->boundingRect()));
+        };
+        const QPointF middle(window().width() / 2.0, window().height() / 2.0);
+        for (int i = 0; i < 40 && !saveShown(); ++i) {
+            QWheelEvent wheel(middle, window().mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&window(), &wheel);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(saveShown()) << "Save cannot be reached";
         controller.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -16,7 +16,9 @@ TEST(WorkloadWindowSizing, TheFieldsGetWhatTheyWantWithinTheRoom) {
         {500, unlimited, 380, 340}, // at most 340, then they scroll
         {120, unlimited, 380, 120},
         {500, room(QRectF(0, 0, 1000, 600)), 380, 196}, // 600 - 24 - 380
-        {500, 300, 380, 1},                             // never below 1
+        {500, 300, 380, 160},                           // never below their least: the page scrolls
+        {100, 300, 380, 100},                           // or what they want, when less
+        {0, 300, 380, 1},                               // never below 1
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(fieldsTarget(c.wanted, c.room, c.chrome), c.height);
