@@ -20,9 +20,7 @@ void BM_RunningAgents(benchmark::State& state) {
 BENCHMARK(BM_RunningAgents)->Unit(benchmark::kMillisecond);
 
 void BM_Ps(benchmark::State& state) {
-    SleepingProcesses::started();
-    for (auto _ : state)
-        SleepingProcesses::ps("pid,ppid,uid,tty,args");
+    SleepingProcesses::timePs(state, "pid,ppid,uid,tty,args");
 }
 BENCHMARK(BM_Ps)->Unit(benchmark::kMillisecond);
 

@@ -58,9 +58,7 @@ void BM_TabKeysLook(benchmark::State& state) {
 BENCHMARK(BM_TabKeysLook)->Unit(benchmark::kMillisecond);
 
 void BM_Ps(benchmark::State& state) {
-    SleepingProcesses::started();
-    for (auto _ : state)
-        SleepingProcesses::ps("pid,ppid,args");
+    SleepingProcesses::timePs(state, "pid,ppid,args");
 }
 BENCHMARK(BM_Ps)->Unit(benchmark::kMillisecond);
 

@@ -43,6 +43,13 @@ inline void ps(const char* columns) {
     waitpid(pid, &status, 0);
 }
 
+// The floor's timed loop over `ps -axo <columns>` on the table above.
+inline void timePs(benchmark::State& state, const char* columns) {
+    started();
+    for (auto _ : state)
+        ps(columns);
+}
+
 inline int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
