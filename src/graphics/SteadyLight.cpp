@@ -104,6 +104,7 @@ void SteadyLight::paint(QImage& image, const RouteFragment::Frame& frame, const 
     RouteRaster::paint(
         image, frame, scale_, area,
         [&](const QRect& band, const std::vector<RouteFragment::Column>& columns, int first) {
+            std::vector<std::array<float, 4>> colours(static_cast<std::size_t>(tile_));
             for (int row = band.top(); row <= band.bottom(); ++row) {
                 auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
                 const float y = (float(row) + 0.5f) * inverse;
@@ -119,10 +120,13 @@ void SteadyLight::paint(QImage& image, const RouteFragment::Frame& frame, const 
                         (std::size_t(row - kept.top()) * std::size_t(kept.width()) +
                          std::size_t(column - kept.left())) *
                             std::size_t(lines);
-                    for (; column <= end; ++column, light += lines)
-                        line[column] = RouteRaster::pixel(RouteFragment::lit(
-                            frame, columns[std::size_t(column - first)],
-                            (float(column) + 0.5f) * inverse, y, tile.held.data(), light, lines));
+                    const int count = end + 1 - column;
+                    RouteFragment::lit(frame, &columns[std::size_t(column - first)], column,
+                                       inverse, y, tile.held.data(), light, lines, count,
+                                       colours.data());
+                    for (int i = 0; i < count; ++i)
+                        line[column + i] = RouteRaster::pixel(colours[std::size_t(i)]);
+                    column = end + 1;
                 }
             }
         });
