@@ -571,24 +571,20 @@ Steady steady(const Frame& f, int slot, const Column& column, float y) {
 
 namespace {
 
-// The light of a row of points, each channel apart so that a line's share of every point is
-// added in one pass, in the order light() adds it to one point.
-struct Row {
-    static constexpr int most = 64;
-    float r[most], g[most], b[most], a[most];
-    void add(int i, const float* colour, float amount) {
-        r[i] += colour[0] * amount;
-        g[i] += colour[1] * amount;
-        b[i] += colour[2] * amount;
-        a[i] += amount;
-    }
-    void addWhite(int i, float amount) {
-        r[i] += white * amount;
-        g[i] += white * amount;
-        b[i] += white * amount;
-        a[i] += amount;
-    }
-};
+// A line's share of a point of a row, added as Light adds it to one point.
+void add(RowLight& row, int i, const float* colour, float amount) {
+    row.r[i] += colour[0] * amount;
+    row.g[i] += colour[1] * amount;
+    row.b[i] += colour[2] * amount;
+    row.a[i] += amount;
+}
+
+void addWhite(RowLight& row, int i, float amount) {
+    row.r[i] += white * amount;
+    row.g[i] += white * amount;
+    row.b[i] += white * amount;
+    row.a[i] += amount;
+}
 
 // The points of the row within the reach, at least `from` and before `to`: x grows along it.
 void within(const Box& reach, const float* xs, int count, int& from, int& to) {
@@ -600,7 +596,7 @@ void within(const Box& reach, const float* xs, int count, int& from, int& to) {
         ++to;
 }
 
-void agentRow(Row& row, const Frame::AgentLine& l, std::size_t slot, const Column* columns,
+void agentRow(RowLight& row, const Frame::AgentLine& l, std::size_t slot, const Column* columns,
               const float* xs, float y, const Steady* shapes, int lines, int from, int to) {
     const float weight = 0.12f + 0.12f * l.on;
     for (int i = from; i < to; ++i) {
@@ -612,12 +608,12 @@ void agentRow(Row& row, const Frame::AgentLine& l, std::size_t slot, const Colum
         const float head =
             l.drawing > 0 ? 0.8f * l.drawing * glow(distance(xs[i], y, l.headX, l.headY), 6.0f) : 0;
         const float traffic = a.sum > 0 ? a.sum * s.across : 0;
-        row.addWhite(i, rail);
-        row.add(i, yellow, drawn + head + traffic);
+        addWhite(row, i, rail);
+        add(row, i, yellow, drawn + head + traffic);
     }
 }
 
-void destinationRow(Row& row, const Frame& f, const Frame::DestinationLine& l, std::size_t k,
+void destinationRow(RowLight& row, const Frame& f, const Frame::DestinationLine& l, std::size_t k,
                     const Column* columns, const float* xs, float y, const Steady* shapes,
                     int lines, int from, int to) {
     for (int i = from; i < to; ++i) {
@@ -629,7 +625,7 @@ void destinationRow(Row& row, const Frame& f, const Frame::DestinationLine& l, s
         if (l.failing) {
             const float flash =
                 l.flash > 0 ? 0.9f * l.flash * glow(distance(x, y, l.qx, l.qy), 18.0f) : 0;
-            row.add(i, red, (flash + 0.2f * l.down * s.stroke) * l.shown);
+            add(row, i, red, (flash + 0.2f * l.down * s.stroke) * l.shown);
         }
         float extra = 0;
         if (l.landing) {
@@ -640,55 +636,47 @@ void destinationRow(Row& row, const Frame& f, const Frame::DestinationLine& l, s
                          cover(f, std::abs(distance(x, y, l.qx, l.qy) - l.radius), 1.6f) *
                          S(l.qx + 2.0f, l.qx - 14.0f, x);
         }
-        row.addWhite(i, rail);
-        row.add(i, yellow, traffic + extra);
+        addWhite(row, i, rail);
+        add(row, i, yellow, traffic + extra);
     }
 }
 
 } // namespace
 
 void lit(const Frame& f, const Column* columns, int first, float inverse, float y,
-         const std::uint8_t* held, const Steady* shapes, int lines, int count,
-         std::array<float, 4>* colours) {
-    for (int start = 0; start < count; start += Row::most) {
-        const int n = std::min(Row::most, count - start);
-        Row row;
-        std::fill_n(row.r, n, 0.0f);
-        std::fill_n(row.g, n, 0.0f);
-        std::fill_n(row.b, n, 0.0f);
-        std::fill_n(row.a, n, 0.0f);
-        float xs[Row::most];
-        for (int i = 0; i < n; ++i)
-            xs[i] = (float(first + start + i) + 0.5f) * inverse;
-        const Column* cs = columns + start;
-        const Steady* ss = shapes + std::size_t(start) * std::size_t(lines);
-        for (int line = 0; line < lines; ++line) {
-            const int slot = held[line];
-            const Box& reach = slot < firstDestination ? f.lines[std::size_t(slot)].reach
-                               : slot < alternativeSlot
-                                   ? f.destinations[std::size_t(slot - firstDestination)].reach
-                                   : f.alternativeLine.reach;
-            if ((slot < firstDestination && slot >= f.agents) ||
-                (slot == alternativeSlot && !f.alternative) || y < reach.top || y > reach.bottom)
-                continue;
-            int from = 0, to = 0;
-            within(reach, xs, n, from, to);
-            if (slot < firstDestination) {
-                agentRow(row, f.lines[std::size_t(slot)], std::size_t(slot), cs, xs, y, ss + line,
-                         lines, from, to);
-            } else if (slot < alternativeSlot) {
-                const auto k = std::size_t(slot - firstDestination);
-                destinationRow(row, f, f.destinations[k], k, cs, xs, y, ss + line, lines, from, to);
-            } else {
-                for (int i = from; i < to; ++i)
-                    row.addWhite(i,
-                                 ss[std::size_t(i) * std::size_t(lines) + std::size_t(line)].rail *
-                                     f.alternativeWeight);
-            }
+         const std::uint8_t* held, const Steady* shapes, int lines, int count, RowLight& row) {
+    const int n = std::min(count, RowLight::most);
+    std::fill_n(row.r, n, 0.0f);
+    std::fill_n(row.g, n, 0.0f);
+    std::fill_n(row.b, n, 0.0f);
+    std::fill_n(row.a, n, 0.0f);
+    float xs[RowLight::most];
+    for (int i = 0; i < n; ++i)
+        xs[i] = (float(first + i) + 0.5f) * inverse;
+    for (int line = 0; line < lines; ++line) {
+        const int slot = held[line];
+        const Box& reach = slot < firstDestination ? f.lines[std::size_t(slot)].reach
+                           : slot < alternativeSlot
+                               ? f.destinations[std::size_t(slot - firstDestination)].reach
+                               : f.alternativeLine.reach;
+        if ((slot < firstDestination && slot >= f.agents) ||
+            (slot == alternativeSlot && !f.alternative) || y < reach.top || y > reach.bottom)
+            continue;
+        int from = 0, to = 0;
+        within(reach, xs, n, from, to);
+        if (slot < firstDestination) {
+            agentRow(row, f.lines[std::size_t(slot)], std::size_t(slot), columns, xs, y,
+                     shapes + line, lines, from, to);
+        } else if (slot < alternativeSlot) {
+            const auto k = std::size_t(slot - firstDestination);
+            destinationRow(row, f, f.destinations[k], k, columns, xs, y, shapes + line, lines, from,
+                           to);
+        } else {
+            for (int i = from; i < to; ++i)
+                addWhite(row, i,
+                         shapes[std::size_t(i) * std::size_t(lines) + std::size_t(line)].rail *
+                             f.alternativeWeight);
         }
-        for (int i = 0; i < n; ++i)
-            colours[start + i] = {std::min(row.r[i], 1.0f), std::min(row.g[i], 1.0f),
-                                  std::min(row.b[i], 1.0f), std::clamp(row.a[i], 0.0f, 1.0f)};
     }
 }
 

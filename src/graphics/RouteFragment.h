@@ -102,14 +102,20 @@ inline constexpr int firstDestination = 8;
 inline constexpr int alternativeSlot = 10;
 // The shape of the line in `slot` at the point (in points) of a column.
 Steady steady(const Frame& frame, int slot, const Column& column, float y);
-// The colours of `count` points in a row of pixels, from column `first` on (at x of (column +
-// 0.5) * `inverse` points, and y), from the shapes of the lines in `held` (by slot, in order;
-// none of the others may reach the points): `shapes` holds them by point, then by line, and
-// `columns` the points' columns. What changes from frame to frame is worked out now, line by
-// line over the row; a line whose reach excludes a point adds nothing to it, as `cull` does.
+// The light of up to `most` points of a row, channel by channel: premultiplied red, green, blue
+// and alpha, not yet clamped to [0, 1].
+struct RowLight {
+    static constexpr int most = 64;
+    float r[most], g[most], b[most], a[most];
+};
+// The light of `count` points (at most RowLight::most) in a row of pixels, from column `first`
+// on (at x of (column + 0.5) * `inverse` points, and y), from the shapes of the lines in `held`
+// (by slot, in order; none of the others may reach the points): `shapes` holds them by point,
+// then by line, and `columns` the points' columns. What changes from frame to frame is worked
+// out now, line by line over the row; a line whose reach excludes a point adds nothing to it, as
+// `cull` does. Clamped, it is the colour shade() gives each point.
 void lit(const Frame& frame, const Column* columns, int first, float inverse, float y,
-         const std::uint8_t* held, const Steady* shapes, int lines, int count,
-         std::array<float, 4>* colours);
+         const std::uint8_t* held, const Steady* shapes, int lines, int count, RowLight& light);
 // The reach of every line whose shape differs between two frames, as it was and as it is.
 std::vector<Box> reshaped(const Frame& before, const Frame& after);
 

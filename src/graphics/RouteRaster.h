@@ -16,16 +16,25 @@
 // nothing is drawn.
 namespace RouteRaster {
 
-// One pixel of premultiplied colour: each channel times 255 rounded half away from 0, or 0
-// where nothing is drawn.
+// One channel of a pixel: the value clamped to [0, 1] times 255, rounded half away from 0.
+inline int byte(float value) {
+    const float scaled = std::clamp(value, 0.0f, 1.0f) * 255.0f;
+    const int whole = int(scaled);
+    return whole + (scaled - float(whole) >= 0.5f ? 1 : 0);
+}
+
+// One pixel of premultiplied colour, or 0 where nothing is drawn.
 inline QRgb pixel(const std::array<float, 4>& colour) {
-    const auto byte = [](float value) {
-        const float scaled = std::clamp(value, 0.0f, 1.0f) * 255.0f;
-        const int whole = int(scaled);
-        return whole + (scaled - float(whole) >= 0.5f ? 1 : 0);
-    };
     return colour[3] > 0 ? qRgba(byte(colour[0]), byte(colour[1]), byte(colour[2]), byte(colour[3]))
                          : 0;
+}
+
+// The pixels of a row's light, each as pixel() makes it of the light clamped.
+inline void pixels(const RouteFragment::RowLight& light, int count, QRgb* out) {
+    for (int i = 0; i < count; ++i)
+        out[i] = light.a[i] > 0
+                     ? qRgba(byte(light.r[i]), byte(light.g[i]), byte(light.b[i]), byte(light.a[i]))
+                     : 0;
 }
 
 // Rows in bands of this many, so that each job is worth handing to a thread.

@@ -104,7 +104,7 @@ void SteadyLight::paint(QImage& image, const RouteFragment::Frame& frame, const 
     RouteRaster::paint(
         image, frame, scale_, area,
         [&](const QRect& band, const std::vector<RouteFragment::Column>& columns, int first) {
-            std::vector<std::array<float, 4>> colours(static_cast<std::size_t>(tile_));
+            RouteFragment::RowLight lit;
             for (int row = band.top(); row <= band.bottom(); ++row) {
                 auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
                 const float y = (float(row) + 0.5f) * inverse;
@@ -114,7 +114,8 @@ void SteadyLight::paint(QImage& image, const RouteFragment::Frame& frame, const 
                     const Tile& tile = tiles_[std::size_t(index)];
                     const QRect kept = tileRect(index);
                     const int lines = int(tile.held.size());
-                    const int end = std::min(band.right(), kept.right());
+                    const int end = std::min(
+                        {band.right(), kept.right(), column + RouteFragment::RowLight::most - 1});
                     const RouteFragment::Steady* light =
                         tile.light.data() +
                         (std::size_t(row - kept.top()) * std::size_t(kept.width()) +
@@ -122,10 +123,8 @@ void SteadyLight::paint(QImage& image, const RouteFragment::Frame& frame, const 
                             std::size_t(lines);
                     const int count = end + 1 - column;
                     RouteFragment::lit(frame, &columns[std::size_t(column - first)], column,
-                                       inverse, y, tile.held.data(), light, lines, count,
-                                       colours.data());
-                    for (int i = 0; i < count; ++i)
-                        line[column + i] = RouteRaster::pixel(colours[std::size_t(i)]);
+                                       inverse, y, tile.held.data(), light, lines, count, lit);
+                    RouteRaster::pixels(lit, count, line + column);
                     column = end + 1;
                 }
             }
