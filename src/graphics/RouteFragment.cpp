@@ -560,12 +560,16 @@ std::array<float, 4> shade(const Frame& f, const Column& column, float x, float 
     return light.colour();
 }
 
-Steady steady(const Frame& f, int slot, const Column& column, float y) {
-    if (slot < firstDestination)
-        return agentShape(f, column.lines[std::size_t(slot)], y, true);
-    if (slot < alternativeSlot)
-        return destinationShape(f, column.destinations[std::size_t(slot - firstDestination)], y,
-                                true, true);
+Steady steady(const Frame& f, int slot, const Column& column, float y, bool whole) {
+    if (slot < firstDestination) {
+        const Across& a = column.lines[std::size_t(slot)];
+        return agentShape(f, a, y, whole || a.sum > 0);
+    }
+    if (slot < alternativeSlot) {
+        const auto k = std::size_t(slot - firstDestination);
+        const Across& a = column.destinations[k];
+        return destinationShape(f, a, y, whole || a.sum > 0, whole || f.destinations[k].failing);
+    }
     return {cover(f, curve(column.alternative, y), 1.0f), 0, 0};
 }
 

@@ -100,8 +100,10 @@ struct Steady {
 // alternative's alternativeSlot.
 inline constexpr int firstDestination = 8;
 inline constexpr int alternativeSlot = 10;
-// The shape of the line in `slot` at the point (in points) of a column.
-Steady steady(const Frame& frame, int slot, const Column& column, float y);
+// The shape of the line in `slot` at the point (in points) of a column. Not `whole`, only what
+// this frame's light takes of it, as shade() works it out: the light across where the column
+// carries packets, and a destination's stroke while it fails.
+Steady steady(const Frame& frame, int slot, const Column& column, float y, bool whole = true);
 // The light of up to `most` points of a row, channel by channel: premultiplied red, green, blue
 // and alpha, not yet clamped to [0, 1].
 struct RowLight {

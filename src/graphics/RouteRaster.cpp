@@ -10,16 +10,44 @@ namespace RouteRaster {
 namespace {
 
 // The pixels of `area` shaded, transparent where nothing is drawn; `columns` holds the columns
-// from `first` on.
+// from `first` on. Each run of a row takes the lines whose reach meets it, as the cull of
+// RouteFragment::shade does, their shapes worked out point by point and their light line by line.
 void shadeArea(uchar* bits, qsizetype stride, const RouteFragment::Frame& frame, float scale,
                const std::vector<RouteFragment::Column>& columns, int first, const QRect& area) {
+    using RouteFragment::RowLight;
     const float inverse = 1.0f / scale;
+    std::array<const RouteFragment::Frame::Line*, RouteFragment::alternativeSlot + 1> lines{};
+    for (int i = 0; i < frame.agents; ++i)
+        lines[std::size_t(i)] = &frame.lines[std::size_t(i)];
+    for (std::size_t k = 0; k < frame.destinations.size(); ++k)
+        lines[RouteFragment::firstDestination + k] = &frame.destinations[k];
+    if (frame.alternative)
+        lines[RouteFragment::alternativeSlot] = &frame.alternativeLine;
+    std::array<std::uint8_t, lines.size()> held{};
+    std::vector<RouteFragment::Steady> shapes(RowLight::most * lines.size());
+    RowLight light;
     for (int row = area.top(); row <= area.bottom(); ++row) {
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
         const float y = (float(row) + 0.5f) * inverse;
-        for (int column = area.left(); column <= area.right(); ++column) {
-            line[column] = pixel(RouteFragment::shade(frame, columns[std::size_t(column - first)],
-                                                      (float(column) + 0.5f) * inverse, y, true));
+        for (int start = area.left(); start <= area.right(); start += RowLight::most) {
+            const int count = std::min(RowLight::most, area.right() + 1 - start);
+            const float left = (float(start) + 0.5f) * inverse;
+            const float right = (float(start + count - 1) + 0.5f) * inverse;
+            int kept = 0;
+            for (std::size_t slot = 0; slot < lines.size(); ++slot) {
+                const RouteFragment::Frame::Line* l = lines[slot];
+                if (l && l->reach.right >= left && l->reach.left <= right && l->reach.bottom >= y &&
+                    l->reach.top <= y)
+                    held[std::size_t(kept++)] = std::uint8_t(slot);
+            }
+            const RouteFragment::Column* at = &columns[std::size_t(start - first)];
+            for (int i = 0; i < count; ++i)
+                for (int n = 0; n < kept; ++n)
+                    shapes[std::size_t(i * kept + n)] =
+                        RouteFragment::steady(frame, held[std::size_t(n)], at[i], y, false);
+            RouteFragment::lit(frame, at, start, inverse, y, held.data(), shapes.data(), kept,
+                               count, light);
+            pixels(light, count, line + start);
         }
     }
 }

@@ -155,6 +155,31 @@ TEST_F(RouteFragmentTest, SoftwarePictureMatchesTheFunctionAtEveryPixel) {
         }
 }
 
+// Shaded a row of pixels at a time, line by line, the CPU picture is the culled function at
+// every pixel, bit for bit: through a line drawing in, the chip's turn, the fallback's flash and
+// the new model landing, at 1x and 2x.
+TEST_F(RouteFragmentTest, RowsShadeAsTheFunctionDoesEachPixel) {
+    RouteScene scene = RouteFixtures::steadyAgents(3);
+    scene.agents[1] = {{240, 110}, Kind::connect, 3, 6.5, 2};
+    for (const double scale : {1.0, 2.0})
+        for (const double t : {4.0, 4.2, 8.84, 10.1, 18.2, 18.5, 19.1}) {
+            const auto frame =
+                RouteFragment::prepare(RouteUniforms::make(scene, t, scale, 220 * scale));
+            const QImage image = RouteRaster::render(frame, float(scale), QSize(940, 220) * scale);
+            const float inverse = 1.0f / float(scale);
+            int differing = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                const float px = (float(x) + 0.5f) * inverse;
+                const RouteFragment::Column column = RouteFragment::column(frame, px, true);
+                for (int y = 0; y < image.height(); ++y)
+                    differing += image.pixel(x, y) !=
+                                 RouteRaster::pixel(RouteFragment::shade(
+                                     frame, column, px, (float(y) + 0.5f) * inverse, true));
+            }
+            EXPECT_EQ(differing, 0) << "t " << t << " scale " << scale;
+        }
+}
+
 // Frame after frame the CPU picture draws again only where a line changes and where packets
 // move: each frame is still the function's whole picture, through lines drawn in and faded out,
 // the strategies' turns, the fallback's failure and the benchmark's new model landing, and the
