@@ -114,6 +114,7 @@ Item {
     component Card: Item {
         id: card
         property var c
+        property string reading
         property real heat
         x: c.x - c.width / 2
         y: c.y - c.height / 2 - c.lift
@@ -169,7 +170,7 @@ Item {
                 // The shown reading's width: the one fading out leaves the model name its room.
                 width: shownText.implicitWidth
                 height: shownText.implicitHeight
-                property string text: card.c.right
+                property string text: card.reading
                 onTextChanged: {
                     leavingText.text = shownText.text
                     leavingText.color = shownText.color
@@ -208,8 +209,8 @@ Item {
         }
     }
 
-    Card { c: model.upper; heat: model.upperHeat }
-    Card { c: model.lower; heat: model.lowerHeat }
+    Card { c: model.upper; reading: model.upperReading; heat: model.upperHeat }
+    Card { c: model.lower; reading: model.lowerReading; heat: model.lowerHeat }
 
     Item {
         readonly property var a: model.alternative

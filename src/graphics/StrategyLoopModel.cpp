@@ -84,11 +84,11 @@ void StrategyLoopModel::refresh() {
     LoopCard cards[2];
     for (int k = 0; k < 2; ++k) {
         const auto& d = f.cards[k];
-        cards[k] = {
-            d.center.x(),    d.center.y(), d.size.width(), d.size.height(),    d.model,
-            d.detail,        d.showDetail, d.right,        colour(d.rightInk), d.modelOpacity,
-            d.detailOpacity, d.canShrink,  d.picked,       colour(d.line),     d.contentOpacity,
-            d.opacity,       d.scale,      d.lift};
+        cards[k] = {d.center.x(),   d.center.y(),     d.size.width(), d.size.height(),
+                    d.model,        d.detail,         d.showDetail,   colour(d.rightInk),
+                    d.modelOpacity, d.detailOpacity,  d.canShrink,    d.picked,
+                    colour(d.line), d.contentOpacity, d.opacity,      d.scale,
+                    d.lift};
         cards[k].rightColor.setAlphaF(float(d.rightOpacity));
     }
     const auto& a = f.alternative;
@@ -108,6 +108,10 @@ void StrategyLoopModel::refresh() {
         emit upperChanged();
     if (change(cards_[1], cards[1]))
         emit lowerChanged();
+    if (change(readings_[0], f.cards[0].right))
+        emit upperReadingChanged();
+    if (change(readings_[1], f.cards[1].right))
+        emit lowerReadingChanged();
     if (change(alternative_, alternative))
         emit alternativeChanged();
     if (heat)

@@ -36,7 +36,7 @@ public:
     bool operator==(const LoopChip&) const = default;
 };
 
-// A destination card of one frame, for QML; its colours are the palette's.
+// A destination card of one frame, for QML, but for its reading; its colours are the palette's.
 struct LoopCard {
     Q_GADGET
     QML_ANONYMOUS
@@ -47,7 +47,6 @@ struct LoopCard {
     Q_PROPERTY(QString model MEMBER model)
     Q_PROPERTY(QString detail MEMBER detail)
     Q_PROPERTY(bool showDetail MEMBER showDetail)
-    Q_PROPERTY(QString right MEMBER right)
     Q_PROPERTY(QColor rightColor MEMBER rightColor)
     Q_PROPERTY(double modelOpacity MEMBER modelOpacity)
     Q_PROPERTY(double detailOpacity MEMBER detailOpacity)
@@ -63,7 +62,6 @@ public:
     double x = 0, y = 0, width = 0, height = 0;
     QString model, detail;
     bool showDetail = false;
-    QString right;
     QColor rightColor;
     double modelOpacity = 0, detailOpacity = 0;
     bool canShrink = false, picked = false;
@@ -110,6 +108,10 @@ class StrategyLoopModel : public QObject {
     Q_PROPERTY(LoopChip chip READ chip NOTIFY chipChanged)
     Q_PROPERTY(LoopCard upper READ upper NOTIFY upperChanged)
     Q_PROPERTY(LoopCard lower READ lower NOTIFY lowerChanged)
+    // Each card's reading on its right, apart: it changes several times a second, and the rest
+    // of the card seldom.
+    Q_PROPERTY(QString upperReading READ upperReading NOTIFY upperReadingChanged)
+    Q_PROPERTY(QString lowerReading READ lowerReading NOTIFY lowerReadingChanged)
     Q_PROPERTY(LoopAlternative alternative READ alternative NOTIFY alternativeChanged)
     // The opacity of the chip's yellow border, and of each card's.
     Q_PROPERTY(double chipHeat READ chipHeat NOTIFY heatChanged)
@@ -134,6 +136,8 @@ public:
     LoopChip chip() const { return chip_; }
     LoopCard upper() const { return cards_[0]; }
     LoopCard lower() const { return cards_[1]; }
+    QString upperReading() const { return readings_[0]; }
+    QString lowerReading() const { return readings_[1]; }
     LoopAlternative alternative() const { return alternative_; }
     double chipHeat() const { return heat_[0]; }
     double upperHeat() const { return heat_[1]; }
@@ -150,6 +154,8 @@ signals:
     void chipChanged();
     void upperChanged();
     void lowerChanged();
+    void upperReadingChanged();
+    void lowerReadingChanged();
     void alternativeChanged();
     void heatChanged();
 
@@ -162,6 +168,7 @@ private:
     double now_ = 0;
     LoopChip chip_;
     LoopCard cards_[2];
+    QString readings_[2];
     LoopAlternative alternative_;
     std::array<double, 3> heat_{};
 };
