@@ -590,14 +590,20 @@ void addWhite(RowLight& row, int i, float amount) {
     row.a[i] += amount;
 }
 
-// The points of the row within the reach, at least `from` and before `to`: x grows along it.
-void within(const Box& reach, const float* xs, int count, int& from, int& to) {
-    from = 0;
-    while (from < count && xs[from] < reach.left)
-        ++from;
-    to = from;
-    while (to < count && xs[to] <= reach.right)
-        ++to;
+// The points of the row within the reach, from `from` and before `to`: x grows along the row, by
+// `inverse` from point to point, so a guess from the reach's edges is put right in a step or two.
+void within(const Box& reach, const float* xs, int count, float inverse, int& from, int& to) {
+    const auto first = [&](auto past, float edge) {
+        const float guess = std::clamp((edge - xs[0]) / inverse, -1.0f, float(count));
+        int i = std::clamp(int(std::ceil(guess)), 0, count);
+        while (i > 0 && past(xs[i - 1], edge))
+            --i;
+        while (i < count && !past(xs[i], edge))
+            ++i;
+        return i;
+    };
+    from = first([](float x, float left) { return x >= left; }, reach.left);
+    to = std::max(from, first([](float x, float right) { return x > right; }, reach.right));
 }
 
 void agentRow(RowLight& row, const Frame::AgentLine& l, std::size_t slot, const Column* columns,
@@ -667,7 +673,7 @@ void lit(const Frame& f, const Column* columns, int first, float inverse, float 
             (slot == alternativeSlot && !f.alternative) || y < reach.top || y > reach.bottom)
             continue;
         int from = 0, to = 0;
-        within(reach, xs, n, from, to);
+        within(reach, xs, n, inverse, from, to);
         if (slot < firstDestination) {
             agentRow(row, f.lines[std::size_t(slot)], std::size_t(slot), columns, xs, y,
                      shapes + line, lines, from, to);
