@@ -3,6 +3,7 @@
 // What the benchmarks of this folder share: a model that records nothing, reaches no CLI and
 // scans no sessions, and the program's main.
 #include "companion/Companion.h"
+#include "platform/Environment.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,7 +13,7 @@
 
 // A model with its state in `state`, no CLI, no sessions and no sleep watch.
 inline std::unique_ptr<Companion> quietCompanion(const QTemporaryDir& state) {
-    qputenv("PELM_CORVANE_STATE_DIR", QFile::encodeName(state.path()));
+    EnvironmentLock::set("PELM_CORVANE_STATE_DIR", QFile::encodeName(state.path()));
     CompanionServices services;
     services.telemetry = &CompanionTelemetry::silent();
     services.watchSleep = false;

@@ -1,6 +1,7 @@
 // Wall time of provisioning new keys for N agents at once against the stand-in CLI answering
 // every run after 200 ms: the jobs run together, so six should take about as long as one.
 #include "BenchSupport.h"
+#include "platform/Environment.h"
 #include "setup/HarnessRunner.h"
 #include "setup/HarnessSetup.h"
 
@@ -18,8 +19,8 @@ void Provisioning(benchmark::State& state) {
         return;
     }
     QTemporaryDir home;
-    qputenv("PELM_STANDIN_HOME", home.path().toUtf8());
-    qputenv("PELM_STANDIN_SCENARIO", R"({"delay_seconds": 0.2})");
+    EnvironmentLock::set("PELM_STANDIN_HOME", home.path().toUtf8());
+    EnvironmentLock::set("PELM_STANDIN_SCENARIO", R"({"delay_seconds": 0.2})");
     ResolvedCLI cli;
     cli.path = QString::fromUtf8(pelm);
     cli.searchPath = "/usr/bin:/bin";

@@ -6,6 +6,7 @@
 #include "deepsearch/EngineSetUp.h"
 #include "index/SessionIndex.h"
 #include "index/SessionSummaries.h"
+#include "platform/Environment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,10 +49,10 @@ Fixture& fixture() {
     static Fixture* f = [] {
         auto* f = new Fixture;
         const QString home = f->home.path();
-        qputenv("HOME", home.toLocal8Bit());
+        EnvironmentLock::set("HOME", home.toLocal8Bit());
         for (const char* name :
              {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            qputenv(name, (home + "/" + name).toLocal8Bit());
+            EnvironmentLock::set(name, (home + "/" + name).toLocal8Bit());
         f->build = QDir(QCoreApplication::applicationDirPath() + "/..").canonicalPath();
         const QString resources = f->build + "/src/resources";
         if (!AgentDeepSearch::bundledExecutable(resources)) {
@@ -60,7 +61,7 @@ Fixture& fixture() {
         }
         const QString pelm = f->build + "/tools/pelm/pelm";
         f->gateway = std::make_unique<StandInGateway>(pelm);
-        qputenv("PELM_CORVANE_BASE_URL", f->gateway->baseURL().toUtf8());
+        EnvironmentLock::set("PELM_CORVANE_BASE_URL", f->gateway->baseURL().toUtf8());
 
         f->index = std::make_unique<SessionIndex>(SessionIndex::defaultPath());
         std::vector<std::pair<SessionDocument, QString>> documents;

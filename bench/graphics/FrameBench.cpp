@@ -13,6 +13,7 @@
 #include "graphics/RouteRaster.h"
 #include "graphics/RouteSchedule.h"
 #include "graphics/Routing.h"
+#include "platform/Environment.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -150,7 +151,7 @@ BENCHMARK(SpinningLogoSoftware)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        EnvironmentLock::set("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     RouteSchedule::begin(4.36);
     logo();

@@ -8,6 +8,7 @@
 #include "graphics/LogoFrames.h"
 #include "graphics/LogoMesh.h"
 #include "graphics/LogoRaster.h"
+#include "platform/Environment.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -72,7 +73,7 @@ static void LogoKeptPicture(benchmark::State& state) {
 BENCHMARK(LogoKeptPicture)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    EnvironmentLock::set("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     logo();
     benchmark::Initialize(&argc, argv);

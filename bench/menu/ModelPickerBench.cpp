@@ -8,6 +8,7 @@
 #include "companion/PanelRows.h"
 #include "menu/models/ModelPicker.h"
 #include "menu/models/ModelPickerPreparation.h"
+#include "platform/Environment.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -192,8 +193,8 @@ BENCHMARK(FirstFrame)->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
+    EnvironmentLock::set("QT_QPA_PLATFORM", "offscreen");
+    EnvironmentLock::set("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("renderer", "software");

@@ -4,6 +4,7 @@
 #include "companion/Companion.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/MenuPanelModel.h"
+#include "platform/Environment.h"
 #include "platform/StatusItem.h"
 #include "platform/StatusStrip.h"
 
@@ -223,12 +224,12 @@ int main(int argc, char** argv) {
             --argc;
             break;
         }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QSG_RENDER_LOOP", "basic");
+    EnvironmentLock::set("QT_QPA_PLATFORM", "xcb");
+    EnvironmentLock::set("QSG_RENDER_LOOP", "basic");
     if (gl)
-        qputenv("QSG_RHI_BACKEND", "opengl");
+        EnvironmentLock::set("QSG_RHI_BACKEND", "opengl");
     else
-        qputenv("QT_QUICK_BACKEND", "software");
+        EnvironmentLock::set("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("renderer", gl ? "gl" : "software");

@@ -15,6 +15,7 @@
 #include "../support/ListedModels.h"
 #include "companion/Companion.h"
 #include "companion/Workloads.h"
+#include "platform/Environment.h"
 #include "ui/SoftwareRasterizer.h"
 #include "workload/WorkloadEditorController.h"
 #include "workload/WorkloadEditorModel.h"
@@ -94,7 +95,8 @@ BENCHMARK(Animating)->Arg(0)->Arg(3)->Arg(4)->Arg(1)->Arg(5)->Arg(2)->Iterations
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "xcb", 0);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        EnvironmentLock::set("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     // The floor draws as the editor does.
     SoftwareRasterizer::chooseSceneGraph();

@@ -20,7 +20,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
-#include <mutex>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -54,10 +53,8 @@ std::optional<int> managedBootstrapChecks(const Hooks& hooks) {
     if (!console || *console != hooks.realUid)
         return refused;
     if (const passwd* entry = ::getpwuid(hooks.realUid);
-        entry && entry->pw_shell && *entry->pw_shell) {
-        const std::lock_guard lock(EnvironmentLock::mutex());
-        ::setenv("SHELL", entry->pw_shell, 1);
-    }
+        entry && entry->pw_shell && *entry->pw_shell)
+        EnvironmentLock::set("SHELL", entry->pw_shell);
     if (!PolicyAccess::read().ready()) {
         std::fprintf(stderr, "%s\n", refusalText.toUtf8().constData());
         return refused;

@@ -7,6 +7,16 @@ std::mutex& mutex() {
     return lock;
 }
 
+void set(const char* name, const QByteArray& value) {
+    const std::lock_guard lock(mutex());
+    qputenv(name, value);
+}
+
+void unset(const char* name) {
+    const std::lock_guard lock(mutex());
+    qunsetenv(name);
+}
+
 } // namespace EnvironmentLock
 
 namespace EnvironmentValue {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <map>
 #include <mutex>
@@ -12,6 +13,10 @@ using Environment = std::map<QString, QString>;
 // another sets one would walk a list that is being moved.
 namespace EnvironmentLock {
 std::mutex& mutex();
+// The one way this process changes its own variables: under the lock and through Qt, whose
+// qEnvironmentVariable() readers take Qt's lock instead.
+void set(const char* name, const QByteArray& value);
+void unset(const char* name);
 } // namespace EnvironmentLock
 
 namespace EnvironmentValue {

@@ -22,15 +22,12 @@ extern char** environ;
 
 namespace {
 
-// Under the app's lock and Qt's (qputenv takes it, as qEnvironmentVariable does): a probe of an
-// earlier test may still be reading the variables.
+// Under the app's lock and Qt's: a probe of an earlier test may still be reading the variables.
 void put(const char* name, const char* value) {
-    const std::lock_guard lock(EnvironmentLock::mutex());
-    qputenv(name, QByteArray(value));
+    EnvironmentLock::set(name, QByteArray(value));
 }
 void drop(const char* name) {
-    const std::lock_guard lock(EnvironmentLock::mutex());
-    qunsetenv(name);
+    EnvironmentLock::unset(name);
 }
 
 std::map<std::string, std::string> snapshotEnvironment() {
