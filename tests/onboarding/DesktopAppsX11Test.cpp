@@ -1,5 +1,6 @@
 #include "OnboardingFixture.h"
 #include "sessions/DesktopApps.h"
+#include "support/ChildEnvironment.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -22,13 +23,13 @@ pid_t startApp(const std::map<std::string, std::string>& environment = {}) {
     QFile::copy(TestEnvironment::fake("desktop-window-fake"), path);
     ::chmod(QFile::encodeName(path).constData(), 0755);
     const QByteArray program = QFile::encodeName(path);
+    ChildEnvironment variables(ChildEnvironment::Changes(environment.begin(), environment.end()));
     const pid_t pid = ::fork();
     if (pid == 0) {
         // The app dies with the test, also with one that fails or is killed before it quits it.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        for (const auto& [name, value] : environment)
-            ::setenv(name.c_str(), value.c_str(), 1);
-        ::execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+        char* const argv[] = {const_cast<char*>(program.constData()), nullptr};
+        ::execve(program.constData(), argv, variables.envp());
         ::_exit(127);
     }
     return pid;

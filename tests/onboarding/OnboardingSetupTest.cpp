@@ -3,6 +3,7 @@
 #include "cli/KeyList.h"
 #include "cli/Wire.h"
 #include "sessions/SettingsChanges.h"
+#include "support/ChildEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,14 +68,16 @@ pid_t startDesktopApp(const QString& executable, bool stubborn) {
     QFile::copy(TestEnvironment::fake("agent-fake"), path);
     ::chmod(QFile::encodeName(path).constData(), 0755);
     const QByteArray program = QFile::encodeName(path);
+    ChildEnvironment::Changes changes{{"AGENT_FAKE_EXIT", std::nullopt}};
+    if (stubborn)
+        changes["AGENT_FAKE_IGNORE_TERM"] = "1";
+    ChildEnvironment variables(changes);
     const pid_t pid = ::fork();
     if (pid == 0) {
         // The app dies with the test, also with one that fails or is killed before it quits it.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (stubborn)
-            ::setenv("AGENT_FAKE_IGNORE_TERM", "1", 1);
-        ::unsetenv("AGENT_FAKE_EXIT");
-        ::execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+        char* const argv[] = {const_cast<char*>(program.constData()), nullptr};
+        ::execve(program.constData(), argv, variables.envp());
         ::_exit(127);
     }
     return pid;

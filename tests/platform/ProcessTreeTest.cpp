@@ -2,6 +2,7 @@
 
 #include "platform/Blocking.h"
 #include "platform/ChildProcess.h"
+#include "support/ChildEnvironment.h"
 #include "support/ProcessProbe.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -120,7 +121,8 @@ TEST(ProcessTree, SignalsSkipAnIdThatNowNamesAnotherProcess) {
     pid_t pid = 0;
     char sleepName[] = "sleep", seconds[] = "30";
     char* argv[] = {sleepName, seconds, nullptr};
-    ASSERT_EQ(posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, environ), 0);
+    ChildEnvironment variables;
+    ASSERT_EQ(posix_spawnp(&pid, "sleep", nullptr, nullptr, argv, variables.envp()), 0);
     const auto start = ProcessTree::startTime(pid);
     ASSERT_TRUE(start);
 

@@ -1,5 +1,6 @@
 #include "SessionsTestKit.h"
 
+#include "support/ChildEnvironment.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -52,13 +53,13 @@ pid_t start(const QStringList& argv, const std::map<QString, QString>& environme
     std::vector<QByteArray> words;
     for (const QString& word : argv)
         words.push_back(QFile::encodeName(word));
-    std::vector<QByteArray> settings;
+    ChildEnvironment::Changes changes;
     for (const auto& [name, value] : environment)
-        settings.push_back((name + "=" + value).toLocal8Bit());
+        changes[name.toStdString()] = value.toLocal8Bit().toStdString();
+    ChildEnvironment variables(changes);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        for (QByteArray& setting : settings)
-            ::putenv(setting.data());
+        environ = variables.envp();
         if (user != static_cast<uid_t>(-1)) {
             ::setgroups(0, nullptr);
             if (::setgid(user) != 0 || ::setuid(user) != 0)

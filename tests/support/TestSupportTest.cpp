@@ -1,3 +1,4 @@
+#include "support/ChildEnvironment.h"
 #include "support/ProcessProbe.h"
 #include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
@@ -5,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace {
 
 QString firstHome;
@@ -37,6 +41,65 @@ TEST(TestSupport, EnvironmentIsRestoredBetweenTests) {
     EXPECT_NE(TestEnvironment::home(), firstHome);
     EXPECT_FALSE(QDir(firstHome).exists());
     EXPECT_EQ(std::getenv("PELM_CORVANE_STATE_DIR"), nullptr);
+}
+
+// A child a test forks itself gets the variables taken before the fork, with the changes: a
+// value set, a name removed, and its program found on the PATH it was given.
+TEST(TestSupport, AForkedChildGetsTheVariablesTakenBeforeTheFork) {
+    const QString out = TestEnvironment::home() + "/child.txt";
+    TestEnvironment::setEnv("CHILD_KEPT", "kept");
+    ChildEnvironment variables({{"CHILD_SET", "set"},
+                                {"CHILD_KEPT", std::nullopt},
+                                {"CHILD_OUT", out.toStdString()},
+                                {"PATH", "/nowhere:/usr/bin:/bin"}});
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        environ = variables.envp();
+        ::execlp(
+            "sh", "sh", "-c",
+            "printf '%s %s %s' \"$CHILD_SET\" \"${CHILD_KEPT-gone}\" \"$HOME\" >\"$CHILD_OUT\"",
+            static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(file.readAll()), "set gone " + TestEnvironment::home());
+}
+
+// Only the lock's own helpers change this process's variables: a direct call races a thread of
+// an earlier test still reading them (a login-shell probe read them as the next test set its
+// home, and the suite crashed). Programs of their own (the fakes) are left to themselves.
+TEST(TestSupport, NoCodeChangesTheVariablesBehindTheLock) {
+    const QString top = QString::fromLocal8Bit(qgetenv("CORVANE_SOURCE_DIR"));
+    const QRegularExpression direct(
+        R"((^|[^\w.>])(::)?(q?setenv|unsetenv|putenv|qputenv|qunsetenv|clearenv)\s*\()");
+    QStringList found;
+    for (const char* folder : {"src", "tests", "bench"}) {
+        QDirIterator files(top + "/" + folder, {"*.cpp", "*.h"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            const QString relative = QDir(top).relativeFilePath(path);
+            if (relative == "src/platform/Environment.cpp" || relative.startsWith("tests/fakes/") ||
+                relative.contains("/programs/"))
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            int number = 0;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                ++number;
+                const QString text = QString::fromUtf8(line);
+                if (!text.trimmed().startsWith("//") && direct.match(text).hasMatch())
+                    found << QString("%1:%2").arg(relative).arg(number);
+            }
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(", ").toStdString();
 }
 
 TEST(TestSupport, WaitUntilPumpsEvents) {
