@@ -115,16 +115,19 @@ public:
         return last && held.elapsed() >= 250 ? last : std::nullopt;
     }
     // Clicks a text until what it opens shows (a card may still be sliding in at the first).
+    // Only where the text has held still: a page laying itself out again can answer with a place
+    // over its neighbour for a moment (Install in Terminal over Retry, which then ran the
+    // installer a second time).
     bool clickUntil(const QString& text, const std::function<bool()>& opened) {
         return waitUntil(
             [&] {
                 if (opened())
                     return true;
-                if (const auto at = find(text))
+                if (const auto at = still(text); at && !opened())
                     click(*at);
                 return waitUntil(opened, 2s);
             },
-            20s);
+            30s);
     }
 
     void terminate() { process_.terminate(); }
