@@ -28,8 +28,14 @@ protected:
         environment = AgentSessionScanner::processEnvironment();
         environment["HOME"] = home;
         saved = SessionOpener::hooks();
+        // Only agents run from copies in our home: the machine is shared, and another test's
+        // agent seen as it ends (its home and folder no longer readable) may run any conversation.
         SessionOpener::hooks().running = [this] {
-            return SessionOpener::runningAgents(home, environment);
+            std::vector<AgentSession> ours = SessionOpener::runningAgents(home, environment);
+            std::erase_if(ours, [this](const AgentSession& s) {
+                return !AgentSessionScanner::executable(s.pid).value_or("").startsWith(home + "/");
+            });
+            return ours;
         };
         SessionOpener::hooks().terminal = [] {
             return std::optional<SessionOpener::TerminalTarget>();

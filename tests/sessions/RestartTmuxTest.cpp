@@ -46,6 +46,16 @@ protected:
         SessionRestarter::hooks() = {};
         SessionRestarter::hooks().home = home;
         SessionRestarter::hooks().resumeLogDirectory = home + "/state";
+        // The restart's look for the conversation opened elsewhere sees only agents run from this
+        // home: the machine is shared, and another test's agent seen as it ends (its home no
+        // longer readable) may hold any conversation.
+        SessionRestarter::hooks().scan = [this](const QString& in, const Environment& values) {
+            std::vector<AgentSession> found = Scanner::scan(in, values, false);
+            std::erase_if(found, [this](const AgentSession& s) {
+                return !Scanner::executable(s.pid).value_or("").startsWith(home);
+            });
+            return found;
+        };
         savedTiming = SessionRestart::timing();
     }
     void TearDown() override {
@@ -485,7 +495,9 @@ TEST_F(RestartTmuxTest, AnAgentLeftQuitByTheAppsQuitIsNamedInANotification) {
     ASSERT_TRUE(waitUntil([&] { return Scanner::hasExited(session->pid); },
                           std::chrono::milliseconds(10000)));
 
-    EXPECT_TRUE(SessionRestarter::closeDown(std::chrono::seconds(15)));
+    // Far over the quit's own cap: what is checked is the note. The restart's tmux steps and
+    // waits take 7–9 s beside busy loops, and took more than 15 s at a load of 250.
+    EXPECT_TRUE(SessionRestarter::closeDown(std::chrono::seconds(60)));
     ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); }));
     SessionRestarter::endCloseDown();
     EXPECT_EQ(posted, QStringList{"Claude Code quit: Claude Code in tmux quit but couldn't start "
