@@ -3,6 +3,7 @@
 // stand-in here, a shell script) tells; against `ps -axo pid,ppid,args` on the same table, with
 // 1,000 extra sleeping processes so both have a realistic table to walk.
 #include "../support/SleepingProcesses.h"
+#include "platform/Environment.h"
 #include "sessions/SessionRestart.h"
 
 #include <QDir>
@@ -33,9 +34,9 @@ void BM_TabKeysLook(benchmark::State& state) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    qputenv("RESTART_FAKE_LOG", "/dev/null");
-    qputenv("RESTART_FAKE_INPUT_AT", QFile::encodeName(input.fileName()));
-    qputenv("RESTART_FAKE_CLIENT_PID", QByteArray::number(app));
+    EnvironmentLock::set("RESTART_FAKE_LOG", "/dev/null");
+    EnvironmentLock::set("RESTART_FAKE_INPUT_AT", QFile::encodeName(input.fileName()));
+    EnvironmentLock::set("RESTART_FAKE_CLIENT_PID", QByteArray::number(app));
     // The agent's place: the sleep on the terminal's pty.
     qint32 agent = 0;
     while (agent == 0) {
