@@ -237,8 +237,10 @@ void CommandBarController::buildPanel() {
 // ---- Showing and hiding ----
 
 void CommandBarController::place() {
-    if (const auto anchor = CommandBarPlacement::anchor(screens(), QCursor::pos()))
-        panel_->setPosition(CommandBarPlacement::windowOrigin(*anchor, panel_->size()));
+    if (const auto frame = CommandBarPlacement::frame(screens(), QCursor::pos())) {
+        view_->setCardFrame(frame->card, frame->cardRoom);
+        panel_->setGeometry(frame->window);
+    }
 }
 
 void CommandBarController::show() {

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <optional>
 #include <vector>
 
@@ -26,5 +27,18 @@ QPoint windowOrigin(const QPointF& anchor, const QSize& window);
 // side, has its top edge where the bar's would be.
 QPoint openingOrigin(const QPointF& anchor, const QSize& window);
 inline constexpr double openingMargin = 30;
+
+// The bar's window and card at the anchor on the free area of its screen: the card keeps its
+// width and the window its size where they fit; on a smaller area the window is cut to the area
+// and the card keeps 8 points from its sides and bottom (the card's content scrolls in what is
+// left). None without a screen.
+struct Frame {
+    QRect window;
+    QPointF card;    // the card's top-left corner in the window
+    QSizeF cardRoom; // the card's width, and the most height it may take
+    bool operator==(const Frame&) const = default;
+};
+std::optional<Frame> frame(const std::vector<Screen>& screens, const QPoint& pointer);
+inline constexpr double screenGap = 8;
 
 } // namespace CommandBarPlacement

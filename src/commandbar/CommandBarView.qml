@@ -51,9 +51,9 @@ Item {
     Item {
         id: card
         objectName: "card"
-        x: Metrics.commandBarMargin
-        y: Metrics.commandBarMargin / 3
-        width: Metrics.commandBarWidth
+        x: root.view.cardPosition.x
+        y: root.view.cardPosition.y
+        width: root.view.cardWidth
         height: root.view.barHeight
         clip: true
         Behavior on height {
@@ -369,7 +369,7 @@ Item {
                 id: listArea
                 objectName: "listArea"
                 width: parent.width
-                height: Metrics.commandBarListHeight
+                height: root.view.listHeight
                 // Not while the card folds away from a conversation or the send pane: the
                 // list comes back with the list stage, not under the folding pane.
                 visible: !root.view.threadShown
@@ -377,7 +377,7 @@ Item {
                 Item {
                     width: parent.width
                     height: parent.height
-                    y: root.folded ? -Metrics.commandBarListHeight : 0
+                    y: root.folded ? -listArea.height : 0
                     opacity: root.folded ? 0.4 : 1
                     Behavior on y {
                         enabled: !root.view.reduceMotion
@@ -526,6 +526,7 @@ Item {
             // ---- Footer ----
             Item {
                 id: footer
+                objectName: "footer"
                 width: parent.width
                 height: Metrics.commandBarFooterHeight
                 Row {

@@ -11,6 +11,8 @@
 #include "ui/Spring.h"
 #include "ui/ViewEnvironment.h"
 
+#include <algorithm>
+
 namespace {
 
 using Stage = CommandBarViewModel::Stage;
@@ -201,15 +203,29 @@ double CommandBarViewModel::conversationHeight() const {
 }
 
 double CommandBarViewModel::barHeight() const {
+    const double room = cardRoom_.height();
     switch (stage_) {
     case Stage::List:
-        return Metrics::commandBarListStageHeight();
+        return std::min(Metrics::commandBarListStageHeight(), room);
     case Stage::Folded:
-        return Metrics::commandBarInputHeight();
+        return std::min(Metrics::commandBarInputHeight(), room);
     case Stage::Conversation:
-        return conversationHeight();
+        return std::min(conversationHeight(), room);
     }
-    return Metrics::commandBarListStageHeight();
+    return std::min(Metrics::commandBarListStageHeight(), room);
+}
+
+void CommandBarViewModel::setCardFrame(QPointF position, QSizeF room) {
+    if (position == cardPosition_ && room == cardRoom_)
+        return;
+    cardPosition_ = position;
+    cardRoom_ = room;
+    emit stageChanged();
+}
+
+double CommandBarViewModel::listHeight() const {
+    return std::clamp(cardRoom_.height() - Metrics::commandBarFrameHeight(), 0.0,
+                      Metrics::commandBarListHeight());
 }
 
 // ---- Content ----

@@ -7,10 +7,13 @@
 #include "commandbar/SessionPreviewValue.h"
 #include "platform/Scheduler.h"
 #include "ui/KeyedListModel.h"
+#include "ui/Metrics.h"
 
 #include <QEasingCurve>
 #include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QSizeF>
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 
@@ -25,6 +28,9 @@ class CommandBarViewModel : public QObject {
     Q_PROPERTY(CommandBarModel* bar READ bar CONSTANT)
     Q_PROPERTY(Stage stage READ stage NOTIFY stageChanged)
     Q_PROPERTY(double barHeight READ barHeight NOTIFY stageChanged)
+    Q_PROPERTY(QPointF cardPosition READ cardPosition NOTIFY stageChanged)
+    Q_PROPERTY(double cardWidth READ cardWidth NOTIFY stageChanged)
+    Q_PROPERTY(double listHeight READ listHeight NOTIFY stageChanged)
     Q_PROPERTY(QEasingCurve stageEasing READ stageEasing NOTIFY stageChanged)
     Q_PROPERTY(int stageDuration READ stageDuration NOTIFY stageChanged)
     Q_PROPERTY(double threadHeight READ threadHeight WRITE setThreadHeight NOTIFY stageChanged)
@@ -60,7 +66,15 @@ public:
 
     CommandBarModel* bar() const { return &model_; }
     Stage stage() const { return stage_; }
+    // The card's height for the stage, cut to the room the screen leaves.
     double barHeight() const;
+    // Where the card lies in the window and how much of the screen it may take: its full size
+    // where the screen has room, less on a small screen.
+    void setCardFrame(QPointF position, QSizeF room);
+    QPointF cardPosition() const { return cardPosition_; }
+    double cardWidth() const { return cardRoom_.width(); }
+    // The result list's height: what the room leaves after the input row and the footer.
+    double listHeight() const;
     QEasingCurve stageEasing() const;
     int stageDuration() const;
     double threadHeight() const { return threadHeight_; }
@@ -126,6 +140,8 @@ private:
     std::optional<SendDraft> draft_;
     bool draftLately_ = false;
     double threadHeight_ = 0;
+    QPointF cardPosition_{Metrics::commandBarMargin(), Metrics::commandBarMargin() / 3};
+    QSizeF cardRoom_{Metrics::commandBarWidth(), Metrics::commandBarMaxHeight()};
     CommandBarView::State state_;
     KeyedListModel* rows_;
     QString firstRow_;

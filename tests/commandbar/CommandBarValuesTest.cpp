@@ -77,6 +77,39 @@ TEST(CommandBarPlacement, OpensOnTheScreenUnderThePointerAThirdOfTheSpareHeightD
     EXPECT_EQ(CommandBarPlacement::windowOrigin({720, 113.2}, {800, 760}), QPoint(320, 93));
 }
 
+// The window and card keep their sizes where the screen has room; a smaller screen cuts the
+// window to its free area and leaves the card 8 points from its sides and bottom.
+TEST(CommandBarPlacement, TheWindowAndCardFitTheScreensFreeArea) {
+    struct Case {
+        QRect area;
+        QRect window;
+        QPointF card;
+        QSizeF room;
+    };
+    const std::vector<Case> cases{
+        // Ordinary screens: the 800 × 760 window, the 680-wide card 20 below its top.
+        {{0, 0, 1920, 1080}, {560, 121, 800, 760}, {60, 20}, {680, 640}},
+        {{0, 30, 1440, 900}, {320, 93, 800, 760}, {60, 20}, {680, 640}},
+        // A 768-pixel screen: the margin below is cut, the card keeps its width and height.
+        {{0, 0, 1366, 768}, {283, 21, 800, 747}, {60, 20}, {680, 640}},
+        // The same at twice the scale, and a 1280 × 720 one: cut each way.
+        {{0, 0, 683, 384}, {0, 0, 683, 384}, {7.5, 20}, {667, 356}},
+        {{0, 0, 640, 360}, {0, 0, 640, 360}, {8, 20}, {624, 332}},
+        // Off the origin, under a panel.
+        {{100, 40, 640, 360}, {100, 40, 640, 360}, {8, 20}, {624, 332}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area.width());
+        const auto frame = CommandBarPlacement::frame({{c.area, c.area}}, c.area.center());
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->window, c.window);
+        EXPECT_EQ(frame->card, c.card);
+        EXPECT_EQ(frame->cardRoom, c.room);
+        EXPECT_TRUE(c.area.contains(frame->window));
+    }
+    EXPECT_EQ(CommandBarPlacement::frame({}, {0, 0}), std::nullopt);
+}
+
 TEST(CommandBarRow, AnOfferBecomesARowUnderItsSharedKey) {
     const QDateTime sent = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     const CommandBarRow row =

@@ -1,6 +1,7 @@
 #include "commandbar/CommandBarController.h"
 #include "commandbar/CommandBarHotKey.h"
 #include "commandbar/CommandBarPlacement.h"
+#include "commandbar/CommandBarViewModel.h"
 #include "index/SessionOpener.h"
 #include "index/SessionSyncScheduler.h"
 #include "sessions/TerminalLauncher.h"
@@ -266,6 +267,45 @@ TEST(CommandBarX11, TheOpeningLinesCardTakesTheBarsTopEdgeOnScreensOfEverySize) 
             EXPECT_LT(alpha(corner.x(), corner.y()), 160) << corner.x() << "," << corner.y();
         bar.model().setOpening(std::nullopt);
         ASSERT_TRUE(waitUntil([&] { return !line->isVisible(); }));
+    }
+    WorkArea::set(screen->geometry());
+}
+
+// On a screen too small for the bar (a 768-pixel one at twice the scale), the window stays in
+// the free area and the card keeps its footer, where what Enter did is told, inside it: the list
+// gives up the room. An ordinary screen keeps the whole card.
+TEST(CommandBarX11, OnASmallScreenTheWindowAndTheFooterStayOnIt) {
+    HomeBar home;
+    CommandBarController& bar = *home.controller;
+    bar.install(false);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (const QRect area :
+         {QRect(0, 0, 683, 384), QRect(100, 40, 640, 360), QRect(0, 0, 1920, 1040)}) {
+        SCOPED_TRACE(area.height());
+        ASSERT_TRUE(useWorkArea(area));
+        bar.show();
+        QQuickView* panel = bar.panel();
+        ASSERT_TRUE(panel);
+        QQuickItem* card = panel->rootObject()->findChild<QQuickItem*>("card");
+        QQuickItem* footer = panel->rootObject()->findChild<QQuickItem*>("footer");
+        ASSERT_TRUE(card && footer);
+        const auto onScreen = [&](QQuickItem* item) {
+            return item->mapRectToScene(item->boundingRect()).translated(panel->position());
+        };
+        ASSERT_TRUE(waitUntil([&] {
+            return panel->isExposed() && card->height() == bar.view()->barHeight() &&
+                   QRectF(area).contains(onScreen(card));
+        })) << "the card lies at "
+            << onScreen(card).y() << " to " << onScreen(card).bottom();
+        EXPECT_TRUE(area.contains(panel->geometry()));
+        EXPECT_TRUE(onScreen(card).contains(onScreen(footer)));
+        if (area.height() > 1000) {
+            EXPECT_EQ(card->width(), 680);
+            EXPECT_EQ(card->height(), 452);
+        } else {
+            EXPECT_LT(card->height(), 452);
+        }
+        bar.hide();
     }
     WorkArea::set(screen->geometry());
 }
