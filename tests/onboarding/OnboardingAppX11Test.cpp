@@ -3,6 +3,7 @@
 #include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
+#include "support/WorkArea.h"
 #include "support/Xdotool.h"
 
 #include <QDir>
@@ -196,6 +197,52 @@ TEST(OnboardingAppX11, AFirstLaunchShowsOnboardingAndALaterOneTheMenuBar) {
         }
         UserDefaults::standard().remove(Onboarding::completedKey);
     }
+}
+
+// On a screen smaller than the page (a 1280 × 720 one at twice the scale) the window keeps to
+// the free area with its buttons, and the page scrolls under the wheel to what the cut hides.
+TEST(OnboardingAppX11, OnAScreenSmallerThanThePageTheWindowFitsAndThePageScrolls) {
+    const QRect area(0, 0, 640, 360);
+    struct SmallScreen {
+        explicit SmallScreen(const QRect& area) { WorkArea::set(area); }
+        ~SmallScreen() { WorkArea::set(QRect(0, 0, 1920, 1080)); }
+    } small(area);
+    App app(false);
+    const auto inside = [&](const QRect& frame, const std::optional<QPoint>& at) {
+        return at && frame.contains(*at);
+    };
+    // The sign-in page, its window settled out of the intro.
+    std::optional<QRect> frame;
+    QElapsedTimer held;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::optional<QRect> now = app.onboarding();
+            if (!now || now != frame || now->height() <= 200 || !app.find("Sign in to Corvane"))
+                held.start();
+            frame = now;
+            return frame && held.elapsed() >= 500;
+        },
+        30s));
+    EXPECT_TRUE(area.contains(*frame))
+        << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height();
+    EXPECT_FALSE(inside(*frame, app.find("Not you?")))
+        << "Not you? shows unscrolled: the page is not cut";
+    const QPoint middle = frame->center();
+    const bool reached = waitUntil(
+        [&] {
+            xdotool({"mousemove", QString::number(middle.x()), QString::number(middle.y()), "click",
+                     "5"});
+            return inside(*frame, app.find("Not you?")) &&
+                   inside(*frame, app.find("Terms of Service"));
+        },
+        20s);
+    const auto where = [&](const QString& text) {
+        const auto at = app.find(text);
+        return at ? QStringLiteral("%1,%2").arg(at->x()).arg(at->y()).toStdString() : "none";
+    };
+    EXPECT_TRUE(reached) << "in the window from " << frame->y() << " to " << frame->bottom()
+                         << ", the page does not scroll to Not you? (" << where("Not you?")
+                         << ") and the links (" << where("Terms of Service") << ")";
 }
 
 TEST(OnboardingAppX11, EnterWalksTheStepsIntoTheMenuBar) {

@@ -172,7 +172,10 @@ TEST(OnboardingControllerGui, TheProgressPageNeverDrawsCutToTheOldWidth) {
     ASSERT_TRUE(waitUntil([&] { return t.w().size() == t.w().targetSize().toSize(); }));
     ASSERT_EQ(t.w().width(), 680);
     OnboardingModelTestAccess::setShowProgress(t.m(), true);
-    EXPECT_EQ(t.w().width(), int(OnboardingLayout::progressWidth));
+    // As wide as the screen leaves it, 12 points from each side.
+    const int room = t.w().screen()->availableGeometry().width() - 24;
+    EXPECT_EQ(t.w().width(), std::min(int(OnboardingLayout::progressWidth), room));
+    EXPECT_GT(t.w().width(), 680);
 }
 
 // The catalog announces its listing through its own model; the window follows its rows.

@@ -60,10 +60,33 @@ TEST(OnboardingWindowFrame, KeepsTheCentreAndFitsTheScreen) {
     // Without a screen nothing limits it.
     EXPECT_EQ(OnboardingWindowFrame::resized(QRectF(0, 0, 680, 560), {680, 2000}, std::nullopt),
               QRectF(0, -720, 680, 2000));
-    // The growth out of the intro keeps its centre and is not clamped.
+    // The growth out of the intro keeps its centre and, where the page fits, is not clamped.
     EXPECT_EQ(OnboardingWindowFrame::grown(QRectF(-100, -50, 360, 200), {680, 560}),
               QRectF(-260, -230, 680, 560));
     EXPECT_EQ(OnboardingWindowFrame::grown(QRectF(0, 0, 680, 560), {680, 560}), std::nullopt);
+}
+
+// A screen smaller than the page (1280 × 720 at twice the scale) cuts the window to 12 points
+// inside it each way, out of the intro and on each resize; a window pushed past a side comes
+// back inside.
+TEST(OnboardingWindowFrame, OnAScreenSmallerThanThePageTheWindowStaysInside) {
+    const QRectF small(0, 0, 640, 360);
+    const QRectF intro(140, 80, 360, 200);
+    EXPECT_EQ(OnboardingWindowFrame::fitted({680, 560}, small), QSizeF(616, 336));
+    EXPECT_EQ(OnboardingWindowFrame::fitted({680, 560}, std::nullopt), QSizeF(680, 560));
+    EXPECT_EQ(OnboardingWindowFrame::grown(intro, {680, 560}, small), QRectF(12, 12, 616, 336));
+    EXPECT_EQ(OnboardingWindowFrame::resized(QRectF(-20, -100, 680, 560), {680, 560}, small),
+              QRectF(12, 12, 616, 336));
+    // Where the page fits, the growth keeps its centre wherever the intro was.
+    EXPECT_EQ(OnboardingWindowFrame::grown(QRectF(-100, -50, 360, 200), {680, 560},
+                                           QRectF(0, 0, 1920, 1080)),
+              QRectF(-260, -230, 680, 560));
+    // The progress page widens a window near the right edge to the left of its centre.
+    const QRectF screen(0, 0, 1920, 1080);
+    EXPECT_EQ(OnboardingWindowFrame::resized(QRectF(1500, 260, 680, 560), {940, 568}, screen),
+              QRectF(980, 256, 940, 568));
+    EXPECT_EQ(OnboardingWindowFrame::resized(QRectF(-200, 260, 680, 560), {940, 568}, screen),
+              QRectF(0, 256, 940, 568));
 }
 
 TEST(OnboardingWindowFrame, ADragStartsBeyondThreePoints) {

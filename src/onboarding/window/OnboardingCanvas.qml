@@ -16,13 +16,24 @@ Item {
         color: Colors.windowBlack
     }
 
+    // A screen too small for the whole page cuts the window: the page keeps its height and
+    // scrolls.
+    CardScroller {
+        id: pageScroller
+        anchors.fill: parent
+        contentHeight: root.canvas.intro ? 0 : content.height
+        surface: Colors.windowBlack
+        radius: 0
+    }
     // During the intro the window is smaller than the page: the sign-in page is laid out at its
     // full size and only its middle shows.
     Item {
         id: content
+        parent: pageScroller.contentItem
         width: root.canvas.intro ? 680 : root.width
-        height: root.canvas.intro ? 560 : root.height
-        anchors.centerIn: parent
+        height: root.canvas.intro ? 560 : Math.max(root.height, root.canvas.cutPageHeight)
+        x: (root.width - width) / 2
+        y: root.canvas.intro ? (root.height - height) / 2 : 0
 
         Item {
             id: column

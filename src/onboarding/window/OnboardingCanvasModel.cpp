@@ -116,3 +116,11 @@ QSizeF OnboardingCanvasModel::introGlyphSize() const {
 QPointF OnboardingCanvasModel::introGlyphOrigin(QPointF centre) const {
     return IntroGlyph::boxOrigin(centre);
 }
+
+void OnboardingCanvasModel::setPageHeight(double page, double window) {
+    const double cut = page > window + 0.5 ? page : 0;
+    if (cut == cutPageHeight_)
+        return;
+    cutPageHeight_ = cut;
+    emit cutPageHeightChanged();
+}

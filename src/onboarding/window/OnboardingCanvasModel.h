@@ -43,6 +43,9 @@ class OnboardingCanvasModel : public QObject {
     Q_PROPERTY(QObject* menuPanel READ menuPanel CONSTANT)
     // The intro's wordmark box.
     Q_PROPERTY(QSizeF introGlyphSize READ introGlyphSize CONSTANT)
+    // The page's height where the screen cuts the window shorter (the page scrolls in it); 0
+    // where the window holds the whole page.
+    Q_PROPERTY(double cutPageHeight READ cutPageHeight NOTIFY cutPageHeightChanged)
 
 public:
     struct MenuPreview {
@@ -81,6 +84,9 @@ public:
     // of its frames, which moves introCovers on.
     Q_INVOKABLE QVariantMap introFrame();
     Q_INVOKABLE void reportMenuPreviewHeight(double height);
+    double cutPageHeight() const { return cutPageHeight_; }
+    // The window is sized for a page this high, cut to this height by the screen.
+    void setPageHeight(double page, double window);
 
     // Of the four step dots, the current one for a progress of 0 to 1.
     static int currentDot(double progress);
@@ -88,6 +94,7 @@ public:
 signals:
     void changed();
     void introCoversChanged();
+    void cutPageHeightChanged();
 
 private:
     void publishCovers(bool covers);
@@ -97,4 +104,5 @@ private:
     MenuPreview preview_;
     // Whole until a frame of the intro shows it wiped.
     bool covers_ = false;
+    double cutPageHeight_ = 0;
 };

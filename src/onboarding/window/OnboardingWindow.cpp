@@ -51,6 +51,8 @@ OnboardingWindow::OnboardingWindow(OnboardingModel& model, bool reduceMotion,
                 self->model_->intro().firstFrameShown();
         },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // The page's height follows the model between resizes too.
+    connect(this, &QWindow::heightChanged, this, &OnboardingWindow::refreshPageHeight);
     follow();
 }
 
@@ -150,34 +152,49 @@ void OnboardingWindow::resizeNow(bool atOnce) {
 }
 
 std::optional<double> OnboardingWindow::visibleHeight() const {
+    if (const auto area = visibleArea())
+        return area->height();
+    return std::nullopt;
+}
+
+std::optional<QRectF> OnboardingWindow::visibleArea() const {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
         return std::nullopt;
-    return s->availableGeometry().height();
+    return QRectF(s->availableGeometry());
 }
 
 QSizeF OnboardingWindow::targetSize() const {
+    return OnboardingWindowFrame::fitted(pageSize(), visibleArea());
+}
+
+QSizeF OnboardingWindow::pageSize() const {
     const OnboardingModel& m = *model_;
     QSizeF size = OnboardingLayout::size(m.step(), m.agents().askingKey(),
                                          m.agents().plan().connects.size() == 1,
                                          m.setup().showProgress(), m.windowExtra(m.step()));
     if (m.connectorsOnly() && m.step() == Step::connectors)
         size.setHeight(size.height() - OnboardingLayout::connectorsOnlyTrim);
-    if (const auto limit = visibleHeight())
-        size.setHeight(std::min(size.height(), *limit - OnboardingWindowFrame::heightAllowance));
     return size;
+}
+
+void OnboardingWindow::refreshPageHeight() {
+    if (!model_)
+        return;
+    // The menu-bar step scales its preview into the window instead.
+    const bool scales = model_->step() == Step::menuBar;
+    canvas_->setPageHeight(scales ? 0 : pageSize().height(), targetSize().height());
 }
 
 void OnboardingWindow::resizeFor(Step step, bool askingKey, bool singleAgent, bool progress,
                                  double extra, bool atOnce) {
+    refreshPageHeight();
     if (!isVisible() || !model_)
         return;
     QSizeF size = OnboardingLayout::size(step, askingKey, singleAgent, progress, extra);
     if (model_->connectorsOnly() && step == Step::connectors)
         size.setHeight(size.height() - OnboardingLayout::connectorsOnlyTrim);
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const std::optional<QRectF> visible =
-        s ? std::optional<QRectF>(s->availableGeometry()) : std::nullopt;
+    const std::optional<QRectF> visible = visibleArea();
     const QRectF current = frame_.state() == QAbstractAnimation::Running
                                ? frame_.endValue().toRectF()
                                : QRectF(geometry());
@@ -193,7 +210,8 @@ void OnboardingWindow::resizeFor(Step step, bool askingKey, bool singleAgent, bo
 void OnboardingWindow::grow(double seconds) {
     if (!isVisible())
         return;
-    if (const auto to = OnboardingWindowFrame::grown(geometry(), OnboardingLayout::pageSize)) {
+    if (const auto to =
+            OnboardingWindowFrame::grown(geometry(), OnboardingLayout::pageSize, visibleArea())) {
         QEasingCurve curve(QEasingCurve::BezierSpline);
         curve.addCubicBezierSegment(QPointF(0.65, 0), QPointF(0.35, 1), QPointF(1, 1));
         animate(*to, int(std::lround(seconds * 1000)), curve);

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QQuickView>
+#include <QRectF>
 #include <QVariantAnimation>
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ public:
     void comeForward();
     // The size of the model's state now, cut to the screen (what a resize aims at).
     QSizeF targetSize() const;
+    // That size before the screen cuts it: the page's own.
+    QSizeF pageSize() const;
     // Milliseconds of an animated resize.
     static constexpr int resizeTime = 200;
 
@@ -56,7 +59,10 @@ private:
     void grow(double seconds);
     void animate(const QRectF& to, int milliseconds, const QEasingCurve& curve);
     void previewRoomChanged();
+    // Tells the canvas how far the screen cuts the page.
+    void refreshPageHeight();
     std::optional<double> visibleHeight() const;
+    std::optional<QRectF> visibleArea() const;
 
     QPointer<OnboardingModel> model_;
     std::unique_ptr<OnboardingCanvasModel> canvas_;
