@@ -12,6 +12,11 @@ Item {
     property real radius: Metrics.cardRadius
     readonly property Item contentItem: scroller.contentItem
 
+    // Shows the content from its top again, as for a new page.
+    function toTop() {
+        scroller.contentY = 0
+    }
+
     // Under the content, which passes the wheel on.
     MouseArea {
         anchors.fill: parent

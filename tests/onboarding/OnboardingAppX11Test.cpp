@@ -243,6 +243,10 @@ TEST(OnboardingAppX11, OnAScreenSmallerThanThePageTheWindowFitsAndThePageScrolls
     EXPECT_TRUE(reached) << "in the window from " << frame->y() << " to " << frame->bottom()
                          << ", the page does not scroll to Not you? (" << where("Not you?")
                          << ") and the links (" << where("Terms of Service") << ")";
+    // The next step's page shows from its top, not as far down as the last was scrolled.
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return inside(*frame, app.still("Choose your agents")); }, 20s))
+        << "the agents page's title is at " << where("Choose your agents");
 }
 
 TEST(OnboardingAppX11, EnterWalksTheStepsIntoTheMenuBar) {

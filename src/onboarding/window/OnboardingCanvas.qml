@@ -10,6 +10,9 @@ Item {
     id: root
     required property OnboardingCanvasModel canvas
     clip: true
+    // Each step's page shows from its top, however far the last one was scrolled.
+    readonly property url page: canvas.pageSource
+    onPageChanged: pageScroller.toTop()
 
     Rectangle {
         anchors.fill: parent
