@@ -5,6 +5,7 @@
 // step to the grid and back, and from the grid to the key question and back (each frame timed
 // from the scene's synchronisation to its swap). Run it with
 // QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software.
+#include "../support/SoftwareBenchMain.h"
 #include "companion/Companion.h"
 #include "companion/PreviewFixture.h"
 #include "menu/panel/MenuPanelModel.h"
@@ -256,6 +257,8 @@ BENCHMARK(BM_TwelveAgentsToKeyQuestionFrames)
 } // namespace
 
 int main(int argc, char** argv) {
+    QTemporaryFile screens;
+    offscreenAtDesktopSize(screens);
     QGuiApplication app(argc, argv);
     Fonts::install();
     benchmark::Initialize(&argc, argv);

@@ -185,6 +185,7 @@ void Frames(benchmark::State& state) {
     // The first frames, the page's entrance and the first line drawing in.
     ClockedFrames::time(
         state, *window, now, 120, [] { return true; }, ready);
+    state.counters["width"] = window->width();
     state.SetLabel(shown   ? "progress page"
                    : cards ? "floor of words under glowing outlines"
                            : "floor fading");
