@@ -502,7 +502,10 @@ Steady destinationShape(const Frame& f, const Across& a, float y, bool across, b
     return {cover(f, d, 1.0f), stroke ? cover(f, d, 1.2f) : 0, across ? glow(d, 2.4f) : 0};
 }
 
-void agentLight(Light& light, const Frame::AgentLine& l, const Across& a, const Steady& s, float x,
+// A line's light at one point, handed to `light` (a Light, or one point of a RowLight) in the
+// order Light adds it, so that both ways sum the same floats.
+template <typename Sink>
+void agentLight(Sink&& light, const Frame::AgentLine& l, const Across& a, const Steady& s, float x,
                 float y) {
     const float rail = 0.08f * s.rail;
     const float mask = l.connecting ? (a.v <= l.reveal ? 1.0f : 0.0f) : 1.0f;
@@ -514,7 +517,8 @@ void agentLight(Light& light, const Frame::AgentLine& l, const Across& a, const 
     light.add(yellow, drawn + head + traffic);
 }
 
-void destinationLight(Light& light, const Frame& f, const Frame::DestinationLine& l,
+template <typename Sink>
+void destinationLight(Sink&& light, const Frame& f, const Frame::DestinationLine& l,
                       const Across& a, const Steady& s, float x, float y) {
     const float rail = s.rail * l.railWeight * (a.v <= l.arrival ? 1.0f : 0.0f) * l.arrival;
     const float traffic = a.sum > 0 ? a.sum * s.across * l.shown : 0;
@@ -576,14 +580,14 @@ Steady steady(const Frame& f, int slot, const Column& column, float y, bool whol
 namespace {
 
 // A line's share of a point of a row, added as Light adds it to one point.
-void add(RowLight& row, int i, const float* colour, float amount) {
+void addAt(RowLight& row, int i, const float* colour, float amount) {
     row.r[i] += colour[0] * amount;
     row.g[i] += colour[1] * amount;
     row.b[i] += colour[2] * amount;
     row.a[i] += amount;
 }
 
-void addWhite(RowLight& row, int i, float amount) {
+void addWhiteAt(RowLight& row, int i, float amount) {
     row.r[i] += white * amount;
     row.g[i] += white * amount;
     row.b[i] += white * amount;
@@ -606,49 +610,27 @@ void within(const Box& reach, const float* xs, int count, float inverse, int& fr
     to = std::max(from, first([](float x, float right) { return x > right; }, reach.right));
 }
 
+// One point of a row, taking a line's light as Light does.
+struct RowPoint {
+    RowLight& row;
+    int i;
+    void add(const float* colour, float amount) const { addAt(row, i, colour, amount); }
+    void addWhite(float amount) const { addWhiteAt(row, i, amount); }
+};
+
 void agentRow(RowLight& row, const Frame::AgentLine& l, std::size_t slot, const Column* columns,
               const float* xs, float y, const Steady* shapes, int lines, int from, int to) {
-    const float weight = 0.12f + 0.12f * l.on;
-    for (int i = from; i < to; ++i) {
-        const Steady& s = shapes[std::size_t(i) * std::size_t(lines)];
-        const Across& a = columns[i].lines[slot];
-        const float rail = 0.08f * s.rail;
-        const float mask = l.connecting ? (a.v <= l.reveal ? 1.0f : 0.0f) : 1.0f;
-        const float drawn = mask * l.fade * s.stroke * weight;
-        const float head =
-            l.drawing > 0 ? 0.8f * l.drawing * glow(distance(xs[i], y, l.headX, l.headY), 6.0f) : 0;
-        const float traffic = a.sum > 0 ? a.sum * s.across : 0;
-        addWhite(row, i, rail);
-        add(row, i, yellow, drawn + head + traffic);
-    }
+    for (int i = from; i < to; ++i)
+        agentLight(RowPoint{row, i}, l, columns[i].lines[slot],
+                   shapes[std::size_t(i) * std::size_t(lines)], xs[i], y);
 }
 
 void destinationRow(RowLight& row, const Frame& f, const Frame::DestinationLine& l, std::size_t k,
                     const Column* columns, const float* xs, float y, const Steady* shapes,
                     int lines, int from, int to) {
-    for (int i = from; i < to; ++i) {
-        const Steady& s = shapes[std::size_t(i) * std::size_t(lines)];
-        const Across& a = columns[i].destinations[k];
-        const float x = xs[i];
-        const float rail = s.rail * l.railWeight * (a.v <= l.arrival ? 1.0f : 0.0f) * l.arrival;
-        const float traffic = a.sum > 0 ? a.sum * s.across * l.shown : 0;
-        if (l.failing) {
-            const float flash =
-                l.flash > 0 ? 0.9f * l.flash * glow(distance(x, y, l.qx, l.qy), 18.0f) : 0;
-            add(row, i, red, (flash + 0.2f * l.down * s.stroke) * l.shown);
-        }
-        float extra = 0;
-        if (l.landing) {
-            if (l.drawing > 0)
-                extra = 1.1f * l.drawing * glow(distance(x, y, l.headX, l.headY), 7.0f);
-            if (l.burst >= 0.0001f && l.burst <= 0.9999f)
-                extra += (1.0f - l.burst) * 0.8f *
-                         cover(f, std::abs(distance(x, y, l.qx, l.qy) - l.radius), 1.6f) *
-                         S(l.qx + 2.0f, l.qx - 14.0f, x);
-        }
-        addWhite(row, i, rail);
-        add(row, i, yellow, traffic + extra);
-    }
+    for (int i = from; i < to; ++i)
+        destinationLight(RowPoint{row, i}, f, l, columns[i].destinations[k],
+                         shapes[std::size_t(i) * std::size_t(lines)], xs[i], y);
 }
 
 } // namespace
@@ -683,9 +665,9 @@ void lit(const Frame& f, const Column* columns, int first, float inverse, float 
                            to);
         } else {
             for (int i = from; i < to; ++i)
-                addWhite(row, i,
-                         shapes[std::size_t(i) * std::size_t(lines) + std::size_t(line)].rail *
-                             f.alternativeWeight);
+                addWhiteAt(row, i,
+                           shapes[std::size_t(i) * std::size_t(lines) + std::size_t(line)].rail *
+                               f.alternativeWeight);
         }
     }
 }
