@@ -203,16 +203,12 @@ double CommandBarViewModel::conversationHeight() const {
 }
 
 double CommandBarViewModel::barHeight() const {
-    const double room = cardRoom_.height();
-    switch (stage_) {
-    case Stage::List:
-        return std::min(Metrics::commandBarListStageHeight(), room);
-    case Stage::Folded:
-        return std::min(Metrics::commandBarInputHeight(), room);
-    case Stage::Conversation:
-        return std::min(conversationHeight(), room);
-    }
-    return std::min(Metrics::commandBarListStageHeight(), room);
+    double height = Metrics::commandBarListStageHeight();
+    if (stage_ == Stage::Folded)
+        height = Metrics::commandBarInputHeight();
+    else if (stage_ == Stage::Conversation)
+        height = conversationHeight();
+    return std::min(height, cardRoom_.height());
 }
 
 void CommandBarViewModel::setCardFrame(QPointF position, QSizeF room) {
