@@ -269,6 +269,12 @@ std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane
     return last;
 }
 
+void pastSecond(qint64 second) {
+    const qint64 left = (second + 1) * 1000 - QDateTime::currentMSecsSinceEpoch();
+    if (left > 0)
+        pause(std::chrono::milliseconds(std::min<qint64>(left, 1000)));
+}
+
 Resumed resumeInTmux(const AgentSession& session, const QString& pane,
                      const std::optional<QString>& tmuxSessionID,
                      const std::optional<QString>& held, const Environment& environment,
@@ -306,9 +312,8 @@ Resumed resumeInTmux(const AgentSession& session, const QString& pane,
         if (!shellText.isEmpty() && number &&
             shellSettled(terminalOf(shell), shell, std::nullopt)) {
             // What the user typed while the agent quit sits on the shell's line, and the resume
-            // line would be joined to it. tmux tells seconds only: a key in the very second of
-            // the last one before the quit is not seen, but until the agent is gone (a fraction of
-            // a second) keys go to the agent.
+            // line would be joined to it. tmux tells seconds only; the quit came in a later second
+            // than `keysBefore` (pastSecond), so every key since shows as a later one.
             const auto key = lastKeyAt(session, pane);
             if (key && *key > keysBefore)
                 result = Resumed::keysPressed;
@@ -427,8 +432,8 @@ Resumed resumeInTab(const AgentSession& session, const Terminal& terminal,
         if (!paneID)
             return Resumed::failed;
         // What the user typed while the agent quit sits on the shell's line, and the resume line
-        // would be joined to it. WezTerm tells whole seconds, as tmux does, and keys go to the
-        // agent until it is gone.
+        // would be joined to it. WezTerm tells whole seconds, as tmux does; the quit came in a
+        // later second than `keysBefore`.
         const auto key = terminalProcess ? tabKeyAt(session, *terminalProcess) : std::nullopt;
         if (!key)
             return Resumed::failed;

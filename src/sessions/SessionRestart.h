@@ -51,8 +51,9 @@ void releaseTmuxPane(const AgentSession& session, const QString& pane,
                      const std::optional<QString>& own);
 // How a start in a tmux pane or a terminal tab went. `keysPressed`: the shell had the terminal
 // back, but the last key into the pane's tmux session (or into the terminal app) came later than
-// `keysBefore` (lastKeyAt or tabKeyAt just before the agent was asked to quit), so the shell's
-// line may hold what the user typed; the line is not typed after it.
+// `keysBefore` (lastKeyAt or tabKeyAt just before the agent was asked to quit, in an earlier
+// second than the quit: pastSecond), so the shell's line may hold what the user typed; the line
+// is not typed after it.
 // `mayStart` is asked right before the agent is started or its line typed; when it says no,
 // nothing starts and the answer is `failed`.
 enum class Resumed { started, failed, keysPressed };
@@ -63,6 +64,9 @@ Resumed resumeInTmux(const AgentSession& session, const QString& pane,
 // The last second a key, a click or a focus change came from a client into a tmux session that
 // shows the pane; keys that commands send do not count. None when tmux cannot tell.
 std::optional<qint64> lastKeyAt(const AgentSession& session, const QString& pane);
+// Key times come in whole seconds: after a key in `second`, a later one in that second could not
+// be told from it. Waits until that second is over (a second at most).
+void pastSecond(qint64 second);
 // A terminal as the kernel knows it. Another pty name space (a container, a chroot with a devpts
 // of its own) reuses the same numbers, so a terminal is its device on its devpts, or, where no
 // stream of a process on it can be read, its number in the mount name space it was seen in.

@@ -270,6 +270,10 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                 (q.terminalApp ? SessionRestart::tabKeyAt(session, *q.terminalApp) : std::nullopt)
                     .value_or(before);
         }
+        // A key typed once the agent is gone lands on the shell's line, and would be told from
+        // one before the quit only by its second: the quit waits for the next one.
+        if (pane || inTab)
+            SessionRestart::pastSecond(q.keysBefore);
         const bool stopped = SessionRestart::stop(session);
         if (pane && !stopped)
             SessionRestart::releaseTmuxPane(session, *pane, q.held);

@@ -102,8 +102,10 @@ protected:
 
     // The fake agent on "def", started from an interactive shell in a tab of the fake terminal
     // under WezTerm's name, with the stand-in of its command line beside it; once the scan sees
-    // it idle. The agent ends two seconds after it is asked to quit, and makes `mark` then.
-    std::optional<AgentSession> agentInWezTerm(const QString& mark) {
+    // it idle. The agent ends `slowExit` milliseconds after it is asked to quit, and makes `mark`
+    // then.
+    std::optional<AgentSession> agentInWezTerm(const QString& mark,
+                                               const QString& slowExit = "2000") {
         const QString gui = install("sessions-terminal", bin, "wezterm-gui");
         QFile::remove(bin + "/wezterm");
         EXPECT_TRUE(QFile::copy(TestEnvironment::fake("wezterm"), bin + "/wezterm"));
@@ -113,7 +115,7 @@ protected:
         started.push_back(start({gui, "/bin/bash", "--rcfile", home + "/tab.rc", "-i"},
                                 {{"AGENT_FAKE_CLAUDE_DIR", home + "/.claude"},
                                  {"AGENT_FAKE_LOG", home + "/agent.log"},
-                                 {"AGENT_FAKE_SLOW_EXIT", "2000"},
+                                 {"AGENT_FAKE_SLOW_EXIT", slowExit},
                                  {"AGENT_FAKE_TERM_MARK", mark}}));
         TestEnvironment::setEnv("RESTART_FAKE_CLIENT_PID",
                                 QByteArray::number(started.back()).toStdString());
@@ -195,13 +197,17 @@ TEST_F(RestartTabTest, WezTermGetsTheLineThroughItsCommandLine) {
 }
 
 // The user types into the agent's WezTerm tab while the agent quits: the keys land on the
-// shell's line once the agent is gone, so the resume line is not sent after them. With no key
-// meanwhile it is.
+// shell's line once the agent is gone, so the resume line is not sent after them, also when a
+// key came in the same second just before the quit (WezTerm tells seconds). With no key
+// meanwhile it is sent.
 TEST_F(RestartTabTest, KeysTypedIntoWezTermWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) {
-    for (const bool typing : {true, false}) {
-        SCOPED_TRACE(typing ? "typing" : "not typing");
-        const QString mark = home + "/terminated-" + QString::number(typing);
-        auto session = agentInWezTerm(mark);
+    enum class Keys { whileQuitting, none, justBeforeAndAfter };
+    for (const Keys keys : {Keys::whileQuitting, Keys::none, Keys::justBeforeAndAfter}) {
+        SCOPED_TRACE(int(keys));
+        const bool typing = keys != Keys::none;
+        const bool sameSecond = keys == Keys::justBeforeAndAfter;
+        const QString mark = home + "/terminated-" + QString::number(int(keys));
+        auto session = agentInWezTerm(mark, sameSecond ? "50" : "2000");
         ASSERT_TRUE(session);
         TestEnvironment::setEnv(
             "RESTART_FAKE_PANES",
@@ -215,11 +221,20 @@ TEST_F(RestartTabTest, KeysTypedIntoWezTermWhileTheAgentQuitsAreLeftAloneOnTheSh
         services.pasteboard = pasteboard;
         services.ledgerDirectory = home + "/state";
         RestartController controller(services);
-        controller.restartSession(*session);
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::seconds(10)));
-        if (typing)
+        if (sameSecond) {
+            // Early in a second, so that the quit and the key after it most likely come in it.
+            ASSERT_TRUE(waitUntil([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }));
             keysAt(QDateTime::currentSecsSinceEpoch());
-        ASSERT_FALSE(Scanner::hasExited(session->pid)) << "the test came too late";
+            controller.restartSession(*session);
+            ASSERT_TRUE(waitUntil([&] { return Scanner::hasExited(session->pid); }));
+            keysAt(QDateTime::currentSecsSinceEpoch());
+        } else {
+            controller.restartSession(*session);
+            ASSERT_TRUE(waitUntil([&] { return QFile::exists(mark); }, std::chrono::seconds(10)));
+            if (typing)
+                keysAt(QDateTime::currentSecsSinceEpoch());
+            ASSERT_FALSE(Scanner::hasExited(session->pid)) << "the test came too late";
+        }
         ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
                               std::chrono::seconds(20)));
 

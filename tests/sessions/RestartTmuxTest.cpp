@@ -216,6 +216,42 @@ TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) 
     })) << screen.toStdString();
 }
 
+// A key into the agent just before the quit and one on the shell's line once the agent is gone,
+// in one second, which is all tmux tells: the second one still keeps the line from being typed.
+TEST_F(RestartTmuxTest, AKeyInTheSecondOfTheLastOneBeforeTheQuitIsLeftAlone) {
+    TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "50");
+    Tmux tmux(socketName("second"));
+    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
+              0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    const auto user = attachUser(tmux, socketName("second-user"));
+    ASSERT_TRUE(user);
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+
+    // Early in a second, so that the quit and the key after it most likely come in the same one.
+    RestartController controller(machine());
+    ASSERT_TRUE(waitUntil([] { return QDateTime::currentMSecsSinceEpoch() % 1000 < 100; }));
+    ASSERT_EQ(run({"tmux", "-L", user->socket(), "send-keys", "-l", "x"}), 0);
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return Scanner::hasExited(session->pid); }));
+    ASSERT_EQ(run({"tmux", "-L", user->socket(), "send-keys", "-l", "echo typed"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                          std::chrono::milliseconds(15000)));
+
+    EXPECT_EQ(controller.restartNote(),
+              QString("Claude Code in tmux quit, but keys were pressed in tmux meanwhile, so "
+                      "nothing was typed into its pane. Paste there to continue. Its resume "
+                      "command is copied."));
+    EXPECT_EQ(logLines(), QStringList{"--session-id def"});
+    QString screen;
+    ASSERT_TRUE(waitUntil([&] {
+        screen = tmuxOutput(tmux.socket(), {"capture-pane", "-p", "-t", "%0"});
+        return screen.endsWith("echo typed");
+    })) << screen.toStdString();
+}
+
 // With focus events on, the click that starts the restart elsewhere tells tmux its terminal lost
 // the focus, a moment before the quit: that is not typing, and the line is typed as ever.
 TEST_F(RestartTmuxTest, TheFocusLeavingTheTerminalForTheClickIsNotTakenForTyping) {
