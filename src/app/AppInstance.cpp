@@ -105,9 +105,18 @@ QStringList AppInstance::links(const QStringList& arguments) {
 
 bool AppInstance::forwardOverBus(const QStringList& arguments) {
     const auto send = [](InstanceBus::Request request, const QString& url = QString()) {
-        if (InstanceBus::send(request, url) != InstanceBus::Delivery::NotTaken)
+        const InstanceBus::Delivery delivery = InstanceBus::send(request, url);
+        if (delivery == InstanceBus::Delivery::Taken)
             return true;
-        std::fprintf(stderr, "%s\n", InstanceBus::notTaken(request).toUtf8().constData());
+        // The lock is one per home, so a copy of another login of the same user holds it too,
+        // on a bus this one does not reach: nothing would happen, and the user must hear it.
+        const QString line =
+            delivery == InstanceBus::Delivery::NotTaken
+                ? InstanceBus::notTaken(request)
+                : QStringLiteral("Corvane is already running for you elsewhere (another login "
+                                 "session, or it is quitting) and can't be reached from here, so "
+                                 "it doesn't start here.");
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
         return false;
     };
     if (arguments.contains(QLatin1String("--managed-bootstrap")))

@@ -33,7 +33,7 @@ public:
     bool locked() const { return lockFD_ >= 0; }
 
     // The default forward: session-bus calls to the running copy. False, with a line on
-    // standard error, when a running copy did not take one.
+    // standard error, when a running copy did not take one or none was reached.
     static bool forwardOverBus(const QStringList& arguments);
     // The links among the arguments that a running copy should open.
     static QStringList links(const QStringList& arguments);

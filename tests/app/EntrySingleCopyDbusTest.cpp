@@ -104,9 +104,9 @@ TEST(Entry, ARequestToABusyCopyIsTakenAndAQuitNobodyTakesFails) {
     bus.unregisterObject(InstanceBus::path);
 }
 
-// A quit sent on another session bus than the running copy's reaches nobody: it says so and
-// fails, and the copy runs on until a quit on its own bus.
-TEST(Entry, AQuitFromAnotherSessionBusReachesNoCopyAndFails) {
+// A quit or a start on another session bus than the running copy's (another login of the same
+// user) reaches nobody: each says so and fails, and the copy runs on until a quit on its own bus.
+TEST(Entry, AQuitOrAStartFromAnotherSessionBusReachesNoCopyAndFails) {
     PolicyTestRoot root;
     const auto env = childEnvironment(root.root());
     RunningApp first({}, env);
@@ -121,6 +121,13 @@ TEST(Entry, AQuitFromAnotherSessionBusReachesNoCopyAndFails) {
     const Finished quit = runOnce({"--quit"}, elsewhere);
     EXPECT_EQ(quit.status, 1);
     EXPECT_EQ(quit.err, "No running copy of Corvane was reached.\n");
+    for (const QStringList& arguments : {QStringList{}, QStringList{"corvane://chat/F1"}}) {
+        const Finished start = runOnce(arguments, elsewhere);
+        EXPECT_EQ(start.status, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(start.err, "Corvane is already running for you elsewhere (another login "
+                             "session, or it is quitting) and can't be reached from here, so it "
+                             "doesn't start here.\n");
+    }
     other.terminate();
     other.waitForFinished();
 
