@@ -40,7 +40,7 @@ struct Located {
 };
 
 struct Quit {
-    enum class Outcome { holdFailed, stillRunning, quit };
+    enum class Outcome { holdFailed, typing, stillRunning, quit };
     Outcome outcome = Outcome::quit;
     std::optional<QString> held;
     // The agent's terminal, read before it quit.
@@ -159,6 +159,21 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                 false, false, *bundle, false);
     }
 
+    // tmux tells key times in whole seconds: a key in the second of the quit could not be told
+    // from one typed once the agent is gone. The last one is read, and its second let pass, before
+    // the agent's state is looked at; a key after it stops the quit.
+    std::optional<qint64> keysSeen;
+    if (where == Where::inPlace && given.tmux) {
+        auto reading = Blocking::run([given] {
+            const auto pane = SessionRestart::tmuxPane(given);
+            const auto at = pane ? SessionRestart::lastKeyAt(given, *pane) : std::nullopt;
+            if (at)
+                SessionRestart::pastSecond(*at);
+            return at;
+        });
+        keysSeen = co_await reading;
+    }
+
     const QString home = hooks().home.value_or(QDir::homePath());
     auto scanner = hooks().scan;
     // Agents started from here on were not in the rescan. Start times are known to about a
@@ -251,7 +266,7 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
 
     const std::optional<QString> pane = located.pane;
     const bool inTab = !pane && !newWindow && session.terminalBundle;
-    auto quitting = Blocking::run([session, pane, inTab] {
+    auto quitting = Blocking::run([session, pane, inTab, keysSeen] {
         Quit q;
         q.terminal = SessionRestart::terminalOf(session.pid);
         if (pane) {
@@ -261,17 +276,22 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                 return q;
             }
         }
-        const qint64 before = QDateTime::currentSecsSinceEpoch() - 1;
+        std::optional<qint64> key;
         if (pane) {
-            q.keysBefore = SessionRestart::lastKeyAt(session, *pane).value_or(before);
+            key = SessionRestart::lastKeyAt(session, *pane);
         } else if (inTab) {
             q.terminalApp = SessionRestart::terminalApp(session.pid, *session.terminalBundle);
-            q.keysBefore =
-                (q.terminalApp ? SessionRestart::tabKeyAt(session, *q.terminalApp) : std::nullopt)
-                    .value_or(before);
+            key = q.terminalApp ? SessionRestart::tabKeyAt(session, *q.terminalApp) : std::nullopt;
         }
-        // A key typed once the agent is gone lands on the shell's line, and would be told from
-        // one before the quit only by its second: the quit waits for the next one.
+        // Someone is typing at the agent: quitting it now would take what they type.
+        if (pane && key && keysSeen && *key > *keysSeen) {
+            SessionRestart::releaseTmuxPane(session, *pane, q.held);
+            q.outcome = Quit::Outcome::typing;
+            return q;
+        }
+        q.keysBefore = key.value_or(QDateTime::currentSecsSinceEpoch() - 1);
+        // A key typed once the agent is gone lands on the shell's line, and is told from one
+        // before the quit only by its second.
         if (pane || inTab)
             SessionRestart::pastSecond(q.keysBefore);
         const bool stopped = SessionRestart::stop(session);
@@ -285,6 +305,12 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
         co_return RestartHandOff(session, QStringLiteral("Couldn't keep the tmux pane for ") +
                                               name +
                                               QStringLiteral(" open, so it wasn't restarted."));
+    if (quit.outcome == Quit::Outcome::typing)
+        co_return RestartHandOff(session,
+                                 QStringLiteral("Keys were pressed in tmux just now, so ") + name +
+                                     QStringLiteral(" wasn't restarted. Try again when the "
+                                                    "typing is done."),
+                                 false);
     if (quit.outcome == Quit::Outcome::stillRunning)
         co_return RestartHandOff(session,
                                  name + QStringLiteral(" didn't quit, so it wasn't restarted."));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -250,6 +251,40 @@ TEST_F(RestartTmuxTest, AKeyInTheSecondOfTheLastOneBeforeTheQuitIsLeftAlone) {
         screen = tmuxOutput(tmux.socket(), {"capture-pane", "-p", "-t", "%0"});
         return screen.endsWith("echo typed");
     })) << screen.toStdString();
+}
+
+// A key into the agent after the restart began, as it looks at the agent's state: someone types
+// at it, so it is not quit, and the pane is left as it was.
+TEST_F(RestartTmuxTest, AKeyWhileTheRestartLooksAtTheAgentKeepsItRunning) {
+    Tmux tmux(socketName("draft"));
+    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
+              0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    const auto user = attachUser(tmux, socketName("draft-user"));
+    ASSERT_TRUE(user);
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+    const auto scan = SessionRestarter::hooks().scan;
+    std::atomic<bool> typed{false};
+    const QString socket = user->socket();
+    SessionRestarter::hooks().scan = [&typed, scan, socket](const QString& in,
+                                                            const Environment& values) {
+        if (!typed.exchange(true))
+            SessionRestart::run("/usr/bin/tmux", {"-L", socket, "send-keys", "-l", "draft"});
+        return scan(in, values);
+    };
+
+    const auto handOff = runTask(SessionRestarter::restart(*session, environment));
+    ASSERT_TRUE(handOff);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(handOff->note, "Keys were pressed in tmux just now, so Claude Code in tmux wasn't "
+                             "restarted. Try again when the typing is done.");
+    EXPECT_FALSE(handOff->quit);
+    EXPECT_FALSE(Scanner::hasExited(session->pid));
+    EXPECT_EQ(logLines(), QStringList{"--session-id def"});
+    EXPECT_EQ(tmuxOutput(tmux.socket(), {"show-options", "-p", "-v", "-t", "%0", "remain-on-exit"}),
+              "");
 }
 
 // With focus events on, the click that starts the restart elsewhere tells tmux its terminal lost
