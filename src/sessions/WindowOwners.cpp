@@ -1,5 +1,6 @@
 #include "sessions/WindowOwners.h"
 
+#include <QByteArray>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -92,10 +93,11 @@ const xcb_screen_t* firstScreen(const Connection& connection) {
 }
 
 Connection connectToDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
+    // Read through Qt's lock, which every change of this process's variables takes.
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
         return {};
-    return Connection{xcb_connect(display, nullptr)};
+    return Connection{xcb_connect(display.constData(), nullptr)};
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include "usage/Amount.h"
 
+#include <QByteArray>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace RefreshSchedule {
 
@@ -18,9 +18,12 @@ double speedFrom(std::optional<std::string_view> text) {
 }
 
 double speed() {
+    // Through Qt's lock, which every change of this process's variables takes.
     static const double value = [] {
-        const char* text = std::getenv("PELM_CORVANE_REFRESH_SPEED");
-        return speedFrom(text ? std::optional<std::string_view>(text) : std::nullopt);
+        if (!qEnvironmentVariableIsSet("PELM_CORVANE_REFRESH_SPEED"))
+            return speedFrom(std::nullopt);
+        const QByteArray text = qgetenv("PELM_CORVANE_REFRESH_SPEED");
+        return speedFrom(std::string_view(text.constData(), size_t(text.size())));
     }();
     return value;
 }

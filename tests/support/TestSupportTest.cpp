@@ -40,7 +40,7 @@ TEST(TestSupport, EachTestHasAFreshHome) {
 TEST(TestSupport, EnvironmentIsRestoredBetweenTests) {
     EXPECT_NE(TestEnvironment::home(), firstHome);
     EXPECT_FALSE(QDir(firstHome).exists());
-    EXPECT_EQ(std::getenv("PELM_CORVANE_STATE_DIR"), nullptr);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("PELM_CORVANE_STATE_DIR"));
 }
 
 // A child a test forks itself gets the variables taken before the fork, with the changes: a
@@ -70,13 +70,14 @@ TEST(TestSupport, AForkedChildGetsTheVariablesTakenBeforeTheFork) {
     EXPECT_EQ(QString::fromLocal8Bit(file.readAll()), "set gone " + TestEnvironment::home());
 }
 
-// Only the lock's own helpers change this process's variables: a direct call races a thread of
-// an earlier test still reading them (a login-shell probe read them as the next test set its
-// home, and the suite crashed). Programs of their own (the fakes) are left to themselves.
-TEST(TestSupport, NoCodeChangesTheVariablesBehindTheLock) {
+// Only the lock's own helpers change this process's variables, and reads go through Qt's lock,
+// which those helpers take: a direct call races a thread of an earlier test (a login-shell probe
+// read them as the next test set its home, and the suite crashed). Programs of their own (the
+// fakes) are left to themselves.
+TEST(TestSupport, NoCodeReadsOrChangesTheVariablesBehindTheLock) {
     const QString top = QString::fromLocal8Bit(qgetenv("CORVANE_SOURCE_DIR"));
     const QRegularExpression direct(
-        R"((^|[^\w.>])(::)?(q?setenv|unsetenv|putenv|qputenv|qunsetenv|clearenv)\s*\()");
+        R"((^|[^\w.>])(::)?(q?setenv|unsetenv|putenv|qputenv|qunsetenv|clearenv|(secure_)?getenv)\s*\()");
     QStringList found;
     for (const char* folder : {"src", "tests", "bench"}) {
         QDirIterator files(top + "/" + folder, {"*.cpp", "*.h"}, QDir::Files,
