@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <csignal>
@@ -86,6 +87,37 @@ TEST(PelmScenario, RulesCountDownAcrossRunsAndOnlyHitTheirHarness) {
     EXPECT_EQ(runPelm(connect).status, 1);
     EXPECT_NE(runPelm(connect).message().find("wasn't accepted"), std::string::npos);
     EXPECT_EQ(runPelm(connect).status, 0);
+}
+
+// `pelm update`, what the app tells a user with a CLI too old to run: a failed update leaves the
+// CLI as it was; a good one makes the missing commands answer from the next run on.
+TEST(PelmScenario, UpdateBringsAnOldCLIUpToDateForLaterRuns) {
+    const auto update = [](const QStringList& prefix) {
+        QProcess p;
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(TestEnvironment::pelm(), prefix + QStringList{"update"});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()));
+    };
+    const QStringList json = {"--no-input", "--quiet", "--output", "json"};
+    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", R"({"old_cli": true, "rules": [
+        {"command": "update", "times": 1, "status": 1,
+         "message": "Update failed: the download host did not answer."}]})");
+    const QStringList snapshot = {"app", "snapshot", "--usage-days", "1"};
+    const auto [failed, failure] = update(json);
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(failure.contains("Update failed")) << failure.toStdString();
+    EXPECT_EQ(runPelm(snapshot).status, 2);
+
+    const auto [status, reply] = update(json);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Json::parse(reply.toStdString()), Json::object({{"updated", true}}));
+    EXPECT_EQ(runPelm(snapshot).status, 0);
+    EXPECT_NE(runPelm({"configure", "--help"}).out.indexOf("  models"), -1);
+    // Typed again in a terminal: nothing left to do.
+    EXPECT_EQ(update({}), std::make_pair(0, QString("pelm is already up to date.\n")));
+    // The update is the CLI's own command, not one of its Corvane group.
+    EXPECT_NE(runPelm({"update"}).message().find("No such command 'update'"), std::string::npos);
 }
 
 TEST(PelmScenario, SnapshotLinesArriveWhileTheCommandStillRuns) {

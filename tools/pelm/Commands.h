@@ -36,6 +36,10 @@ int app(Run& run, const std::vector<std::string>& words);
 // The MCP connectors bridge on standard input and output, until its input ends.
 int bridge(Run& run, const std::vector<std::string>& words);
 int gateway(Run& run, const std::vector<std::string>& words);
+// `pelm update`, the CLI's own update.
+int update(Run& run, const std::vector<std::string>& words);
+// Whether `pelm update` has run in this state.
+bool cliUpdated(const Json& state);
 
 // The help text of a group ("" for the top level), in the layout a click-style CLI prints.
 std::string helpText(const Scenario& scenario, const std::string& group);

@@ -138,7 +138,13 @@ std::vector<Scenario::Rule> Scenario::matching(const std::vector<std::string>& w
     return result;
 }
 
+bool Scenario::old() const {
+    return !updated_ && (flag("old_cli") || !list("missing_commands").empty());
+}
+
 bool Scenario::lacks(const std::vector<std::string>& words) const {
+    if (updated_)
+        return false;
     std::vector<std::string> missing = list("missing_commands");
     if (flag("old_cli")) {
         for (const char* command : {"app snapshot", "configure models", "configure model",

@@ -38,7 +38,12 @@ public:
 
     // Whether the command (its words, e.g. "app snapshot") is missing from this CLI.
     bool lacks(const std::vector<std::string>& words) const;
+    // Whether this CLI lacks any command.
+    bool old() const;
+    // After `pelm update`: no command is missing any more.
+    void updateCLI() { updated_ = true; }
 
 private:
     Json document_ = Json::object();
+    bool updated_ = false;
 };

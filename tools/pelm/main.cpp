@@ -20,7 +20,8 @@ namespace {
 
 struct Prefix {
     bool json = false;
-    std::vector<std::string> words; // after "corvane"
+    std::vector<std::string> words; // after "corvane", or after "update"
+    bool update = false;            // `pelm update`, the CLI's own command
 };
 
 Prefix parsePrefix(int argc, char** argv) {
@@ -35,7 +36,8 @@ Prefix parsePrefix(int argc, char** argv) {
     const std::vector<std::string>& words = args.positional();
     if (words.empty())
         throw usageError("Missing command: pelm corvane <command>.");
-    if (words[0] != "corvane")
+    prefix.update = words[0] == "update";
+    if (words[0] != "corvane" && !prefix.update)
         throw Commands::noSuchCommand(words[0]);
     prefix.words.assign(words.begin() + 1, words.end());
     return prefix;
@@ -172,11 +174,17 @@ int main(int argc, char** argv) {
                                         {"env", envFacts()}}));
         prefix = parsePrefix(argc, argv);
         json = prefix.json;
-        const Scenario scenario = Scenario::load(store->folder());
+        Scenario scenario = Scenario::load(store->folder());
+        if (Commands::cliUpdated(store->read()))
+            scenario.updateCLI();
         misbehave(scenario, *store);
-        applyRules(scenario, *store, prefix.words);
+        // A rule for "update" meets `pelm update`.
+        std::vector<std::string> ruled = prefix.words;
+        if (prefix.update)
+            ruled.insert(ruled.begin(), "update");
+        applyRules(scenario, *store, ruled);
         Run run{prefix.words, prefix.json, *store, scenario, argv[0]};
-        status = Commands::dispatch(run);
+        status = prefix.update ? Commands::update(run, prefix.words) : Commands::dispatch(run);
     } catch (const Failure& failure) {
         status = failure.status;
         Commands::print(Json::object({{"error", Json::object({{"message", failure.what()}})}}));
