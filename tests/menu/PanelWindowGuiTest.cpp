@@ -126,6 +126,28 @@ TEST_F(PanelWindowTest, OpensUnderTheStripAndFitsItsContent) {
     EXPECT_EQ(hidden, 1);
 }
 
+// Escape pressed in the window a row opened, while the panel still fades out, reaches that
+// window (the connectors window closes on it) instead of going to the panel.
+TEST_F(PanelWindowTest, WhileItFadesOutEscapeGoesToTheWindowThatHasTheKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    host->show(true);
+    env.advance(0);
+    struct Other : QWindow {
+        int escapes = 0;
+        bool event(QEvent* event) override {
+            if (event->type() == QEvent::KeyPress)
+                ++escapes;
+            return QWindow::event(event);
+        }
+    } other;
+    host->closeMain();
+    ASSERT_TRUE(host->closing() && host->visible());
+    press(other, {}, Qt::Key_Escape);
+    EXPECT_EQ(other.escapes, 1);
+    env.advance(80);
+    EXPECT_FALSE(host->visible());
+}
+
 TEST_F(PanelWindowTest, GrowsAtOnceShrinksLaterAndScrollsPastTheScreen) {
     ASSERT_NO_FATAL_FAILURE(
         start(QUrl::fromLocalFile(TestEnvironment::fixture("menu/ResizingPanel.qml"))));

@@ -248,7 +248,9 @@ void MenuPanelHost::installMonitors() {
         dismissOutside(point);
     };
     h.escape = [this] {
-        if (!visible())
+        // A panel already fading out leaves the key to the window that has it (the window its
+        // row opened, say).
+        if (!visible() || closing_)
             return false;
         if (model_.sideCardOpen && model_.sideCardOpen())
             return false; // the side card takes it
