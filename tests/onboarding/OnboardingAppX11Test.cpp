@@ -88,6 +88,8 @@ public:
     std::optional<QRect> onboarding() { return frame("onboarding"); }
     std::optional<QRect> prompt() { return frame("prompt"); }
     std::optional<QRect> strip() { return frame("strip"); }
+    // Which window has the keyboard: "onboarding", another's title, or "none".
+    QString active() { return ask("active"); }
     std::optional<QPoint> find(const QString& text) {
         const QStringList words = ask("find " + text).split(' ');
         if (words.size() != 3 || words[0] != "at")
@@ -300,6 +302,10 @@ TEST(OnboardingAppX11, TheConnectorsRowAndOnboardAgainOpenTheirWindows) {
         ASSERT_TRUE(waitUntil(panel, 10s));
         ASSERT_TRUE(app.clickUntil("Connectors", window));
         ASSERT_TRUE(waitUntil([&] { return app.find("Done").has_value(); }, 10s));
+        // A key goes to the window that has the keyboard: the new window takes it once it is
+        // mapped, which can come after its texts are laid out.
+        ASSERT_TRUE(waitUntil([&] { return app.active() == "onboarding"; }, 10s))
+            << app.active().toStdString();
         xdotool({"key", key});
         ASSERT_TRUE(waitUntil([&] { return !app.onboarding(); }, 10s));
     }

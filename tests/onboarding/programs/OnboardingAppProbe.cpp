@@ -2,7 +2,8 @@
 // with the pointer and keys. A line on standard input asks; the answer is one line:
 //   "find <text>": "at <x> <y>", the centre of a shown text of exactly that text, or "none";
 //   "onboarding", "prompt", "strip": "at <x> <y> <w> <h>", the frame of the shown onboarding
-//   window, start-at-login popover or status strip, or "none".
+//   window, start-at-login popover or status strip, or "none";
+//   "active": which window has the keyboard: "onboarding", another's title, or "none".
 // Nothing of the app's own behaviour changes.
 #include "app/AppMain.h"
 #include "app/NativeEntry.h"
@@ -53,6 +54,13 @@ QString answer(const QString& question) {
         return shown<StatusStrip>();
     if (question == QLatin1String("onboarding"))
         return shown<OnboardingWindow>();
+    if (question == QLatin1String("active")) {
+        QWindow* focus = QGuiApplication::focusWindow();
+        if (!focus)
+            return QStringLiteral("none");
+        return qobject_cast<OnboardingWindow*>(focus) ? QStringLiteral("onboarding")
+                                                      : focus->title();
+    }
     if (question == QLatin1String("prompt"))
         return shown<LoginPromptWindow>([](const LoginPromptWindow* w) {
             return w->kind() == LoginPromptWindow::Kind::popover;
