@@ -213,13 +213,15 @@ TEST(OnboardingAppX11, OnAScreenSmallerThanThePageTheWindowFitsAndThePageScrolls
     const auto inside = [&](const QRect& frame, const std::optional<QPoint>& at) {
         return at && frame.contains(*at);
     };
-    // The sign-in page, its window settled out of the intro.
+    // The sign-in page, its window settled out of the intro: as tall as the free area lets it be
+    // (under load a frame of the growth can hold longer than the wait below).
     std::optional<QRect> frame;
     QElapsedTimer held;
     ASSERT_TRUE(waitUntil(
         [&] {
             const std::optional<QRect> now = app.onboarding();
-            if (!now || now != frame || now->height() <= 200 || !app.find("Sign in to Corvane"))
+            if (!now || now != frame || now->height() != area.height() - 24 ||
+                !app.find("Sign in to Corvane"))
                 held.start();
             frame = now;
             return frame && held.elapsed() >= 500;
