@@ -266,7 +266,9 @@ TEST(CommandBarX11, TheOpeningLinesCardTakesTheBarsTopEdgeOnScreensOfEverySize) 
              {QPoint(1, 1), QPoint(1, 44), QPoint(int(card->width()) - 2, 44)})
             EXPECT_LT(alpha(corner.x(), corner.y()), 160) << corner.x() << "," << corner.y();
         bar.model().setOpening(std::nullopt);
-        ASSERT_TRUE(waitUntil([&] { return !line->isVisible(); }));
+        // Qt Quick's threaded loop steps an animation one frame's worth per frame drawn until it
+        // notices frames lag: under heavy load the 0.15 s fade can take many seconds.
+        ASSERT_TRUE(waitUntil([&] { return !line->isVisible(); }, 60s));
     }
     WorkArea::set(screen->geometry());
 }
@@ -292,11 +294,16 @@ TEST(CommandBarX11, OnASmallScreenTheWindowAndTheFooterStayOnIt) {
         const auto onScreen = [&](QQuickItem* item) {
             return item->mapRectToScene(item->boundingRect()).translated(panel->position());
         };
-        ASSERT_TRUE(waitUntil([&] {
-            return panel->isExposed() && card->height() == bar.view()->barHeight() &&
-                   QRectF(area).contains(onScreen(card));
-        })) << "the card lies at "
-            << onScreen(card).y() << " to " << onScreen(card).bottom();
+        // As long as the card's height animation takes under load (one step a frame).
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return panel->isExposed() && card->height() == bar.view()->barHeight() &&
+                       QRectF(area).contains(onScreen(card));
+            },
+            60s))
+            << "the card lies at " << onScreen(card).y() << " to " << onScreen(card).bottom()
+            << " (the bar's height " << bar.view()->barHeight() << "), the window "
+            << (panel->isExposed() ? "shown" : "not exposed");
         EXPECT_TRUE(area.contains(panel->geometry()));
         EXPECT_TRUE(onScreen(card).contains(onScreen(footer)));
         if (area.height() > 1000) {
