@@ -2,6 +2,7 @@
 #include "app/AppInstance.h"
 #include "app/AppUpdater.h"
 #include "app/MenuController.h"
+#include "app/SearchSetupWiring.h"
 #include "app/WorkloadEditorWiring.h"
 #include "companion/Account.h"
 #include "companion/CLIGateway.h"
@@ -12,6 +13,7 @@
 #include "companion/Workloads.h"
 #include "menu/panel/MenuPanelHost.h"
 #include "platform/StatusStrip.h"
+#include "search/SearchSetupWindow.h"
 #include "support/FakeScheduler.h"
 #include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
@@ -30,7 +32,7 @@
 // The running app over the stand-in CLI, wired as it starts: from the status strip, an agent's
 // model card and a workload's "Edit" open the workload editor; a click on a weight's bar and
 // "Save" change the stand-in's workload, and the model card then shows the new weights. An
-// update's relaunch waits while the editor is open.
+// update's relaunch waits while the editor or the search setup window is open.
 
 namespace {
 
@@ -82,6 +84,10 @@ protected:
         parts.startMenuBar = MenuBar::starter(menuBar);
         MenuBar::wirePanel(parts, menuBar);
         WorkloadEditorWiring::wire(parts, menuBar);
+        parts.openSearchSetup = [this] {
+            return SearchSetupWiring::open(menuBar ? menuBar->companion() : nullptr);
+        };
+        parts.searchSetupOpen = SearchSetupWiring::isOpen;
         // What stays outside this test: alerts, telemetry, the process's end.
         parts.alert = [](const QString&, const QString&) {
         };
@@ -110,6 +116,8 @@ protected:
         // An editor a failed test left open goes with it.
         if (WorkloadEditorController* open = WorkloadEditorWiring::current())
             open->window().close();
+        if (SearchSetupWindow* open = searchSetup())
+            open->close();
         if (!menuBar || !menuBar->companion())
             return;
         Companion& companion = *menuBar->companion();
@@ -168,6 +176,12 @@ protected:
                               !companion.refreshLoop().refreshing();
                    },
                    30s);
+    }
+    static SearchSetupWindow* searchSetup() {
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (auto* window = qobject_cast<SearchSetupWindow*>(w); window && window->isVisible())
+                return window;
+        return nullptr;
     }
     QStringList edits() const {
         QStringList out;
@@ -251,6 +265,24 @@ TEST_F(WorkloadEditX11Test, AWeightChangedInTheEditorIsSavedAndShownInTheModelCa
             return beside(panel, text("80%")) && beside(panel, text("20%"));
         },
         30s));
+}
+
+// The search switch turned on before search was ever set up opens the setup window; an update
+// staged meanwhile waits until the window is closed and the app is idle.
+TEST_F(WorkloadEditX11Test, AnUpdatesRelaunchWaitsWhileTheSearchSetupWindowIsOpen) {
+    ASSERT_TRUE(ready());
+    menuBar->companion()->commands().setSearch(true);
+    ASSERT_TRUE(waitUntil([&] { return searchSetup() && searchSetup()->isExposed(); }, 30s));
+    int relaunches = 0;
+    EXPECT_TRUE(updater.shouldPostponeRelaunch([&] { ++relaunches; }));
+    scheduler.advance(30s);
+    EXPECT_EQ(relaunches, 0);
+
+    searchSetup()->close();
+    ASSERT_TRUE(waitUntil([&] { return !SearchSetupWiring::isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return !controller->isBusy(); }));
+    scheduler.advance(30s);
+    EXPECT_EQ(relaunches, 1);
 }
 
 TEST_F(WorkloadEditX11Test, CreateAWorkloadOpensOneEditorForANewWorkload) {
