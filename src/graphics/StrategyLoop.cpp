@@ -39,6 +39,12 @@ double heat(double now, std::optional<int> destination, const RouteScene& scene)
 
 namespace {
 
+// A card's scale in hundredths, the same steps for every card, for the reason the chip's words
+// squash in steps.
+double hundredths(double percent) {
+    return std::round(percent) / 100;
+}
+
 Words words(const Routing::Strategy& s) {
     return {s.name, s.summary};
 }
@@ -55,9 +61,17 @@ Chip chip(const RouteScene& scene, const std::optional<RouteFocus>& focus,
     if (turn < 1) {
         c.rolling = true;
         c.previous = words(Routing::strategies()[std::size_t((s + 4) % 5)]);
-        c.previousScale = 1 - 0.35 * turn;
+        // The words squash in eighths of the turn while they move smoothly: the software
+        // renderer rasterises a text's glyphs again at each new scale, and a font keeps the
+        // glyphs of its last ten (one of them the screen's own at 2x), so from the second turn
+        // on each step's glyphs are kept.
+        const double squash = std::round(turn * 8) / 8;
+        const auto scale = [](double shown) {
+            return 0.65 + 0.35 * shown;
+        };
+        c.previousScale = scale(1 - squash);
         c.previousShift = -turn * c.height;
-        c.wordsScale = 0.65 + 0.35 * turn;
+        c.wordsScale = scale(squash);
         c.wordsShift = (1 - turn) * c.height;
     }
     return c;
@@ -95,7 +109,7 @@ Card card(const RouteScene& scene, const std::optional<RouteFocus>& focus,
     c.heatOpacity = 0.4 * heat(now, k, scene) + g;
     c.line = c.picked ? Ink::glassLineStrong : Ink::glassLine;
     c.opacity = RS::visibility(now) * appear;
-    c.scale = 0.92 + 0.08 * appear;
+    c.scale = hundredths(92 + 8 * appear);
     c.lift = 20 * (1 - appear);
     c.center = {layout.destinationRect.center().x(), 110 + 24 * f};
     c.size = layout.destinationRect.size();
@@ -117,7 +131,7 @@ Frame frame(const RouteScene& scene, const std::optional<RouteFocus>& focus,
                          {layout.destinationRect.center().x(), 134},
                          layout.destinationRect.size(),
                          RS::visibility(now) * a,
-                         0.96 + 0.04 * a};
+                         hundredths(96 + 4 * a)};
     }
     return f;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -72,6 +73,44 @@ TEST_F(StrategyLoopTest, ChipRollsItsWordsDuringTheTurn) {
     const auto settled = live(scene, at(3, 0.5));
     EXPECT_FALSE(settled.chip.rolling);
     EXPECT_EQ(settled.chip.width, RouteFixtures::widths[3]);
+}
+
+// Text drawn at a new scale has its glyphs rasterised again, and a font keeps only ten scales'
+// glyphs: the scales that text takes over a turn and over the benchmark's release are few and
+// the same each time, while what moves along with them moves on every frame.
+TEST_F(StrategyLoopTest, TextScalesInFewStepsWhileItsMoveStaysSmooth) {
+    const RouteScene scene = RouteFixtures::steadyAgents(1);
+    const auto scales = [&](double from, double to, auto take) {
+        std::set<double> seen;
+        std::set<double> moves;
+        for (int i = 0; i <= 600; ++i)
+            take(live(scene, from + (to - from) * i / 600), seen, moves);
+        seen.erase(1.0);
+        return std::pair(seen, moves.size());
+    };
+    for (const int strategy : {1, 3}) {
+        const auto [words, shifts] = scales(
+            at(strategy, 0), at(strategy, RS::turnLength),
+            [](const StrategyLoop::Frame& f, std::set<double>& seen, std::set<double>& moves) {
+                ASSERT_TRUE(f.chip.rolling || f.chip.wordsScale == 1);
+                seen.insert({f.chip.previousScale, f.chip.wordsScale});
+                moves.insert(f.chip.wordsShift);
+            });
+        EXPECT_LE(words.size(), 8u) << "scales other than 1, at either end of the turn";
+        EXPECT_GE(shifts, 500u);
+        EXPECT_EQ(*words.begin(), 0.65);
+    }
+    const auto [cards, lifts] =
+        scales(at(RS::benchmark, 0.45), at(RS::benchmark, 0.7),
+               [](const StrategyLoop::Frame& f, std::set<double>& seen, std::set<double>& moves) {
+                   seen.insert({f.cards[0].scale, f.cards[1].scale});
+                   if (f.alternative.shown)
+                       seen.insert(f.alternative.scale);
+                   moves.insert(f.cards[1].lift);
+               });
+    EXPECT_LE(cards.size(), 8u) << "the cards' and the alternative's scales together";
+    EXPECT_GE(lifts, 100u);
+    EXPECT_EQ(*cards.begin(), 0.92);
 }
 
 TEST_F(StrategyLoopTest, FocusedLoopHoldsItsOwnWords) {
