@@ -111,6 +111,14 @@ Item {
         }
     }
 
+    // One text fading in over another fading out.
+    component Fade: ParallelAnimation {
+        property Item coming
+        property Item leaving
+        NumberAnimation { target: coming; property: "opacity"; from: 0; to: 1; duration: 120; easing.type: Easing.OutCubic }
+        NumberAnimation { target: leaving; property: "opacity"; from: 1; to: 0; duration: 120; easing.type: Easing.OutCubic }
+    }
+
     component Card: Item {
         id: card
         property var c
@@ -162,39 +170,54 @@ Item {
                     Behavior on opacity { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
                 }
             }
-            // The reading cross-fades whenever it changes.
+            // The reading cross-fades whenever it changes. Its two texts take turns: the new
+            // reading goes into the one that faded out, and the one shown keeps its words and
+            // colour as it fades, so that a change lays out only the new words.
             Item {
                 id: right
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                // The shown reading's width: the one fading out leaves the model name its room.
-                width: shownText.implicitWidth
-                height: shownText.implicitHeight
                 property string text: card.reading
+                // Which of the two shows the reading.
+                property bool second: false
+                // The reading's colour, easing to each new one, which the shown text takes; the
+                // leaving one keeps the colour it had as it left.
+                property color ink: card.c.rightColor
+                Behavior on ink { ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
+                property color held
+                // The shown reading's width: the one fading out leaves the model name its room.
+                width: (second ? readingB : readingA).implicitWidth
+                height: (second ? readingB : readingA).implicitHeight
+                Component.onCompleted: readingA.text = text
                 onTextChanged: {
-                    leavingText.text = shownText.text
-                    leavingText.color = shownText.color
+                    held = ink
+                    const fade = second ? toA : toB
+                    toA.stop()
+                    toB.stop()
+                    if (second)
+                        readingA.text = text
+                    else
+                        readingB.text = text
+                    second = !second
                     fade.restart()
                 }
                 PlainText {
-                    id: leavingText
+                    id: readingA
+                    objectName: "reading"
                     anchors.right: parent.right
                     font: Typeface.pelm(Metrics.detailSize, Font.Medium)
-                    opacity: 0
+                    color: right.second ? right.held : right.ink
                 }
                 PlainText {
-                    id: shownText
+                    id: readingB
+                    objectName: "reading"
                     anchors.right: parent.right
-                    text: right.text
                     font: Typeface.pelm(Metrics.detailSize, Font.Medium)
-                    color: card.c.rightColor
-                    Behavior on color { ColorAnimation { duration: 300; easing.type: Easing.OutCubic } }
+                    color: right.second ? right.ink : right.held
+                    opacity: 0
                 }
-                ParallelAnimation {
-                    id: fade
-                    NumberAnimation { target: shownText; property: "opacity"; from: 0; to: 1; duration: 120; easing.type: Easing.OutCubic }
-                    NumberAnimation { target: leavingText; property: "opacity"; from: 1; to: 0; duration: 120; easing.type: Easing.OutCubic }
-                }
+                Fade { id: toA; coming: readingA; leaving: readingB }
+                Fade { id: toB; coming: readingB; leaving: readingA }
             }
         }
         Border {

@@ -1,12 +1,17 @@
 #include "FakeFlow.h"
 #include "graphics/ProgressPageModel.h"
+#include "graphics/RouteClock.h"
+#include "graphics/RouteFrame.h"
+#include "graphics/StrategyLoopModel.h"
 #include "support/QuickInput.h"
 #include "support/Wait.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <array>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -50,6 +55,17 @@ protected:
     QQuickWindow window;
     std::unique_ptr<QQuickItem> page;
     ProgressPageModel* model = nullptr;
+};
+
+// Counts the signals it is connected to.
+class Tally : public QObject {
+    Q_OBJECT
+
+public:
+    int counted = 0;
+
+public slots:
+    void count() { ++counted; }
 };
 
 } // namespace
@@ -104,3 +120,44 @@ TEST_F(ProgressPageTest, ContinueWaitsWhileTheFlowIsBusy) {
     flow.announce();
     EXPECT_EQ(text("title"), "Some settings need attention");
 }
+
+// A card's reading cross-fades from the words before: the new words go into the text that faded
+// out, and the one shown keeps its words as it fades, so each change lays out one text.
+TEST_F(ProgressPageTest, ACardsReadingFadesOverTheWordsBefore) {
+    double now = 0.5;
+    RouteClock::Override clock([&now] { return now; });
+    auto* loop = page->findChild<StrategyLoopModel*>();
+    ASSERT_TRUE(loop);
+    std::vector<QQuickItem*> readings;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == "reading")
+            readings.push_back(item);
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(page.get());
+    ASSERT_EQ(readings.size(), 4u) << "two a card";
+    // The upper card's two texts.
+    const std::array<QQuickItem*, 2> upper{readings[0], readings[1]};
+    Tally laidOut;
+    for (QQuickItem* text : upper)
+        QObject::connect(text, SIGNAL(textChanged(QString)), &laidOut, SLOT(count()));
+    int changes = 0;
+    QObject::connect(loop, &StrategyLoopModel::upperReadingChanged, [&changes] { ++changes; });
+    QString before = loop->upperReading();
+    for (int frame = 0; frame < 300 && changes < 6; ++frame) {
+        now += 1.0 / 60;
+        ASSERT_TRUE(waitUntil([&] { return RouteFrame::shared().now() == now; }));
+        if (loop->upperReading() == before)
+            continue;
+        const QString shown = loop->upperReading();
+        const std::set<QString> texts{upper[0]->property("text").toString(),
+                                      upper[1]->property("text").toString()};
+        EXPECT_EQ(texts, (std::set<QString>{before, shown})) << frame;
+        before = shown;
+    }
+    EXPECT_GE(changes, 4);
+    EXPECT_EQ(laidOut.counted, changes);
+}
+
+#include "ProgressPageGuiTest.moc"
