@@ -203,7 +203,7 @@ struct ConnectorBridge::State : std::enable_shared_from_this<State> {
             done(ConnectorBridgeFailure::tooLarge());
         else if (message && message->isString())
             done(QString::fromStdString(message->toString()).startsWith("unknown tool")
-                     ? ConnectorBridgeFailure::notSetUp()
+                     ? ConnectorBridgeFailure::notConnected()
                      : ConnectorBridgeFailure::unavailable());
         else
             done(bytes);

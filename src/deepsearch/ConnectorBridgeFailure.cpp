@@ -3,9 +3,17 @@
 ConnectorBridgeFailure::ConnectorBridgeFailure(QString message)
     : message_(std::move(message)), utf8_(message_.toStdString()) {}
 
+// The bridge lives in Claude Code's or Pi's connector settings: the Connectors window connects
+// Slack to the account but never adds it there, the agent setup does.
 const ConnectorBridgeFailure& ConnectorBridgeFailure::notSetUp() {
     static const ConnectorBridgeFailure value(
-        QStringLiteral("Connect Slack first: Corvane\u2019s menu \u2192 Connectors."));
+        QStringLiteral("Turn on connectors for Claude Code or Pi to share: Corvane\u2019s menu "
+                       "\u2192 Settings \u2192 Onboard Again."));
+    return value;
+}
+
+const ConnectorBridgeFailure& ConnectorBridgeFailure::notConnected() {
+    static const ConnectorBridgeFailure value(refused(QStringLiteral("CONNECTOR_NO_CREDENTIAL")));
     return value;
 }
 

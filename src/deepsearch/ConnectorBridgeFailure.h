@@ -16,8 +16,10 @@ public:
         return message_ == other.message_;
     }
 
-    // No bridge is configured, the bridge does not know the tool, or Slack has no credential.
+    // No agent names the bridge, so nothing can reach Slack, connected or not.
     static const ConnectorBridgeFailure& notSetUp();
+    // The bridge runs but has no Slack: it does not know the tool, or Slack has no credential.
+    static const ConnectorBridgeFailure& notConnected();
     // The bridge can't be started, is gone, or answered with nothing usable.
     static const ConnectorBridgeFailure& unavailable();
     // The answer passed the size the caller set for it; its bytes were not kept.

@@ -133,7 +133,8 @@ TEST(CommandBarSend, EnteringSendModeNeedsASendableSessionAndSlack) {
     ASSERT_TRUE(waitUntil([&] { return s.model->selection() == "claude-code:s1"; }));
     s.setUp = false;
     s.model->sendMode()->enter();
-    EXPECT_EQ(s.model->notice(), "Connect Slack first: Corvane\u2019s menu \u2192 Connectors.");
+    EXPECT_EQ(s.model->notice(), "Turn on connectors for Claude Code or Pi to share: "
+                                 "Corvane\u2019s menu \u2192 Settings \u2192 Onboard Again.");
     EXPECT_EQ(s.prepared, 0);
 
     s.setUp = true;

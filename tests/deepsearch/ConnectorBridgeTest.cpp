@@ -120,7 +120,8 @@ TEST(ConnectorBridge, WithoutConfigurationNothingStartsAndCallsFailAtOnce) {
     h.bridge->prepare();
     auto outcome = h.call("search_workspace");
     ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
-    EXPECT_EQ(outcome->failure, "Connect Slack first: Corvane\u2019s menu \u2192 Connectors.");
+    EXPECT_EQ(outcome->failure, "Turn on connectors for Claude Code or Pi to share: Corvane\u2019s "
+                                "menu \u2192 Settings \u2192 Onboard Again.");
     EXPECT_EQ(h.scheduler.pending(), 0u); // no retry pause, no time-out, no idle stop
     EXPECT_FALSE(QFile::exists(h.log));
 }

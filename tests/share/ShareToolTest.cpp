@@ -241,6 +241,10 @@ TEST(ShareTool, MisuseExitsWith64AndFailuresWithTheirSentence) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "[]\n");
     }
+    // Slack is connected in the account, but no agent names the bridge: the way out is the
+    // agent setup, not the Connectors window, which would only show Slack connected.
+    const QByteArray notSetUp = "Turn on connectors for Claude Code or Pi to share: Corvane\u2019s "
+                                "menu \u2192 Settings \u2192 Onboard Again.\n";
     const QByteArray notConnected = "Connect Slack first: Corvane\u2019s menu \u2192 Connectors.\n";
     for (const QStringList& words :
          {QStringList{"people", "jane"}, QStringList{"inbox"}, QStringList{"send", "1", "U03BO"},
@@ -248,7 +252,7 @@ TEST(ShareTool, MisuseExitsWith64AndFailuresWithTheirSentence) {
         const Outcome run = dana.share(words);
         EXPECT_EQ(run.status, 1) << words.join(' ').toStdString();
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, notConnected) << words.join(' ').toStdString();
+        EXPECT_EQ(run.err, notSetUp) << words.join(' ').toStdString();
     }
     // With the bridge, a Slack connection that was taken away is refused by the connector.
     dana.connectSlack();
