@@ -220,7 +220,7 @@ TEST(MenuBodyX11, AFailedFirstReadShowsTheFailureAndRetryNotTheSignIn) {
         return findText(root, [&](const QString& t) { return t == text; });
     };
     EXPECT_NE(shown("Couldn't read your account."), nullptr);
-    EXPECT_NE(shown("CLI request failed. Try Refresh."), nullptr); // the message line
+    EXPECT_NE(shown("CLI request failed. Click Retry."), nullptr); // the message line names Retry
     EXPECT_EQ(companion.account().label(), "Account unknown");
     EXPECT_NE(shown("Account unknown"), nullptr); // the account row
     EXPECT_EQ(shown("Sign in to Pelm Corvane"), nullptr);

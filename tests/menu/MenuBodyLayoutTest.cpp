@@ -116,6 +116,49 @@ TEST(MenuBodyLayout, TheSignInErrorAndTheMessageLineGiveWayToACLIProblem) {
               "account, settings, quit");
 }
 
+// The CLI's "Try Refresh." names a button of the settings card; under a card with Retry, or
+// under the sign-in row, the text names the control beside it instead.
+TEST(MenuBodyLayout, ACLIMessageNamesTheControlShownBesideIt) {
+    const QString failed = QStringLiteral("CLI request failed. Try Refresh.");
+    const struct {
+        const char* state;
+        bool connected, unavailable, unread;
+        const char* message;
+        const char* signInError;
+    } cases[] = {
+        {"account unread", false, false, true, "CLI request failed. Click Retry.",
+         "CLI request failed. Click Retry."},
+        {"usage failed", true, true, false, "CLI request failed. Click Retry.", nullptr},
+        {"signed out", false, false, false,
+         "CLI request failed. Try again: Settings \u2192 Refresh.",
+         "CLI request failed. Click Sign in to Pelm Corvane to try again."},
+        {"usage shown", true, false, false,
+         "CLI request failed. Try again: Settings \u2192 Refresh.", nullptr},
+    };
+    for (const auto& c : cases) {
+        Input in;
+        in.connected = c.connected;
+        in.usageUnavailable = c.unavailable;
+        in.accountUnread = c.unread;
+        in.message = failed;
+        if (!c.connected)
+            in.signInError = failed;
+        QString message, signInError;
+        for (const Element& e : layout(in).elements) {
+            if (e.kind == Kind::Message)
+                message = e.text;
+            if (e.kind == Kind::SignInError)
+                signInError = e.text;
+        }
+        EXPECT_EQ(message, c.message) << c.state;
+        EXPECT_EQ(signInError, c.signInError ? c.signInError : "") << c.state;
+    }
+    // Other texts pass as they are.
+    EXPECT_EQ(nextStep("Saved. Start a new harness session to use this change.", Kind::Message,
+                       Kind::AccountFailed),
+              "Saved. Start a new harness session to use this change.");
+}
+
 TEST(MenuBodyLayout, RowsRestartPromptsAndTheFoldedGroupComeInTheirOrder) {
     Input in;
     in.connected = true;

@@ -75,7 +75,7 @@ void topArea(const Input& in, std::vector<Element>& out) {
                                              : Kind::SignIn));
     if (in.signInError) {
         Element error = element(Kind::SignInError, 4);
-        error.text = *in.signInError;
+        error.text = nextStep(*in.signInError, Kind::SignInError, out.back().kind);
         out.push_back(error);
     }
 }
@@ -87,6 +87,20 @@ double separatorTop(const Input& in) {
 }
 
 } // namespace
+
+QString nextStep(const QString& text, Kind shownAs, Kind top) {
+    const QLatin1String refreshHint("Try Refresh.");
+    if (!text.endsWith(refreshHint))
+        return text;
+    QString step;
+    if (top == Kind::AccountFailed || top == Kind::UsageFailed)
+        step = QStringLiteral("Click Retry.");
+    else if (top == Kind::SignIn && shownAs == Kind::SignInError)
+        step = QStringLiteral("Click Sign in to Pelm Corvane to try again.");
+    else
+        step = QStringLiteral("Try again: Settings \u2192 Refresh.");
+    return text.chopped(refreshHint.size()) + step;
+}
 
 AgentGroup agentGroup(const Harness& harness, const Input& in) {
     AgentGroup g;
@@ -168,7 +182,7 @@ Column layout(const Input& in) {
     const bool messageShown = !in.cliProblem && message;
     if (messageShown) {
         Element line = element(Kind::Message, 0, 8);
-        line.text = *message;
+        line.text = nextStep(*message, Kind::Message, out.front().kind);
         out.push_back(line);
     }
     if (messageShown || !in.shown.empty()) {

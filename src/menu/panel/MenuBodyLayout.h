@@ -121,6 +121,11 @@ inline constexpr double bleed = 17;
 
 Column layout(const Input& in);
 
+// A CLI message as the body shows it, as the sign-in error or the message line (`shownAs`)
+// under the top area `top`: the CLI's closing "Try Refresh." names the control on screen that
+// tries again, since Refresh itself sits in the settings card.
+QString nextStep(const QString& text, Kind shownAs, Kind top);
+
 // The rows under one agent's row of the body.
 AgentGroup agentGroup(const Harness& harness, const Input& in);
 
