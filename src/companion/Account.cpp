@@ -27,6 +27,7 @@ bool Account::signInWarning() const {
 
 void Account::setStatus(std::optional<AccountStatus> status) {
     status_ = std::move(status);
+    statusBeforeSignIn_ = statusBeforeSignIn_ && !status_;
     const bool wasUnread = std::exchange(statusUnread_, statusUnread_ && !status_);
     announce(Field::status);
     if (wasUnread != statusUnread_)
@@ -34,10 +35,14 @@ void Account::setStatus(std::optional<AccountStatus> status) {
 }
 
 void Account::readFailed() {
-    if (status_ || statusUnread_)
+    if ((status_ && !statusBeforeSignIn_) || statusUnread_)
         return;
     statusUnread_ = true;
     announce(Field::statusUnread);
+}
+
+void Account::signedIn() {
+    statusBeforeSignIn_ = true;
 }
 
 void Account::setSessionExpired(bool expired) {

@@ -36,12 +36,14 @@ public:
     void setStatus(std::optional<AccountStatus> status);
     bool sessionExpired() const { return sessionExpired_; }
     void setSessionExpired(bool expired);
-    // No status has been read yet and the last read of it failed (a CLI that crashed, hung or
-    // answered garbage): the account's state is unknown, which is no signed-out account.
-    // Cleared by the next status.
+    // No status has been read yet, or none since a sign-in, and the last read of it failed (a
+    // CLI that crashed, hung or answered garbage): the account's state is unknown, which is no
+    // signed-out account. Cleared by the next status.
     bool statusUnread() const { return statusUnread_; }
     // A read of the account's status failed.
     void readFailed();
+    // A sign-in succeeded: the status on record predates it until the next one is read.
+    void signedIn();
 
     // The day key (user and start of day) the usage shown was read on, and its user. Not
     // announced: the model rolls its reads over when the key moves.
@@ -71,6 +73,7 @@ private:
     std::optional<AccountStatus> status_;
     bool sessionExpired_ = false;
     bool statusUnread_ = false;
+    bool statusBeforeSignIn_ = false;
     bool lastSignInWarning_ = false;
     QString usageDay_;
     std::optional<QString> usageAccount_;

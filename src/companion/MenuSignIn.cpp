@@ -121,6 +121,8 @@ QCoro::Task<void> MenuSignIn::run(SignInPreset preset, PolicySnapshot policy, St
         co_return;
     if (!failure) {
         connectorLoginFailed_ = false;
+        if (services_.succeeded)
+            services_.succeeded();
         if (services_.telemetry)
             services_.telemetry(QStringLiteral("sign_in"), fields, std::nullopt);
         if (services_.finish)

@@ -42,6 +42,7 @@ public:
         std::function<void()> browserOpened; // clears the panel's transient state and closes it
         std::function<void()> reopenPanel;   // after a managed sign-in
         std::function<void()> started;       // a new revision, sign-out error cleared
+        std::function<void()> succeeded;     // before the refresh that reads the new account
         std::function<void()> refresh;
         std::function<bool()> backgroundAgentWanted;
         std::function<void()> queueBackgroundAgent;

@@ -278,6 +278,11 @@ void SubModels::makeMenuSignIn(const Inputs& in) {
         actions.bumpRevision();
         signedIn.setSignOutError(std::nullopt);
     };
+    // A signed-out status read before the sign-in must not stand for the account if the next
+    // read fails.
+    s.succeeded = [&signedIn] {
+        signedIn.signedIn();
+    };
     RefreshLoop& loop = *refreshLoop;
     s.refresh = [&loop] {
         loop.refresh();

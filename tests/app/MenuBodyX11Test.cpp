@@ -1,5 +1,6 @@
 #include "StandInMenuBar.h"
 #include "companion/Account.h"
+#include "companion/MenuSignIn.h"
 #include "companion/PanelRows.h"
 #include "companion/PanelState.h"
 #include "companion/RefreshLoop.h"
@@ -251,6 +252,60 @@ TEST(MenuBodyX11, AFailedFirstReadShowsTheFailureAndRetryNotTheSignIn) {
         << companion.account().connected() << companion.account().statusUnread()
         << companion.refreshLoop().refreshing() << " " << keys().join(' ').toStdString() << " "
         << companion.panel().messageText().toStdString();
+    companion.shutdown();
+}
+
+// A signed-out account signs in from the panel, and then its account cannot be read: the panel
+// shows the failed read with Retry, never the sign-in row the user just used, nor "Disconnected".
+TEST(MenuBodyX11, ASignInWhoseAccountReadFailsShowsRetryNotTheSignInAgain) {
+    const LaunchOptions launch = standInLaunch();
+    const QString scenario = TestEnvironment::home() + "/standin/scenario.json";
+    const auto play = [&](const QByteArray& json) {
+        QDir().mkpath(QFileInfo(scenario).path());
+        QFile file(scenario);
+        return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
+    };
+    ASSERT_TRUE(play("{}"));
+    ASSERT_EQ(QProcess::execute(TestEnvironment::pelm(),
+                                {"--quiet", "--output", "json", "corvane", "account", "logout"}),
+              0);
+    MenuBar bar(launch, standInMenuBar());
+    ASSERT_TRUE(bar.start(std::nullopt));
+    Companion& companion = *bar.companion();
+    MenuPanelHost* host = openPanel(
+        bar, [&] { return companion.account().status() && !companion.refreshLoop().refreshing(); });
+    ASSERT_NE(host, nullptr);
+    QQuickItem* root = host->root();
+    const auto keys = [&] {
+        return bodyKeys(root);
+    };
+    const auto shown = [&](const QString& text) {
+        return findText(root, [&](const QString& t) { return t == text; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return keys().contains("signIn"); }, 30s));
+
+    ASSERT_TRUE(play(R"({"rules": [{"command": "account status", "status": 1,
+                                    "message": "Gateway is down."}],
+                         "snapshot_errors": {"status": "Gateway is down."}})"));
+    QQuickItem* signIn = shown("Sign in to Pelm Corvane");
+    ASSERT_NE(signIn, nullptr);
+    ASSERT_TRUE(click(centre(signIn)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return companion.account().statusUnread() && !companion.menuSignIn().signingIn() &&
+                   !companion.refreshLoop().refreshing();
+        },
+        60s))
+        << companion.account().label().toStdString();
+    if (!host->visible()) // the sign-in may have closed it
+        ASSERT_TRUE(click(bar.item()->strip()->frameGeometry().center()));
+    ASSERT_TRUE(waitUntil([&] { return host->visible() && keys().contains("accountFailed"); }, 30s))
+        << keys().join(' ').toStdString();
+    EXPECT_FALSE(keys().contains("signIn"));
+    EXPECT_NE(shown("Couldn't read your account."), nullptr);
+    EXPECT_NE(shown("Gateway is down."), nullptr); // the message line
+    EXPECT_NE(shown("Account unknown"), nullptr);
+    EXPECT_EQ(shown("Disconnected"), nullptr);
     companion.shutdown();
 }
 

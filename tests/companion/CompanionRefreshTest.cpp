@@ -351,6 +351,62 @@ TEST_F(CompanionRefreshTest, ASignedOutAccountEndsWithTheCachesDeletedAndNoFailu
         waitUntil([&] { return !QFileInfo::exists(stateDirectory() + "/snapshot.jsonl"); }));
 }
 
+// After a sign-in, the signed-out status read before it no longer stands for the account: a read
+// that then fails leaves the account unknown (Retry, not the
+// sign-in row again), with the failure in the message; the next good read shows the account.
+TEST_F(CompanionRefreshTest, AFailedReadAfterASignInIsNoSignedOutAccount) {
+    const struct {
+        const char* name;
+        const char* scenario;
+        const char* message;
+    } cases[] = {
+        {"fails",
+         R"({"rules": [{"command": "account status", "status": 1, "message": "Gateway is down."}],
+             "snapshot_errors": {"status": "Gateway is down."}})",
+         "Gateway is down."},
+        {"garbage", R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})",
+         "CLI request failed. Try Refresh."},
+    };
+    for (const auto& c : cases) {
+        scenario("{}");
+        Companion& model = start();
+        ASSERT_TRUE(settle()) << c.name;
+        auto logout = [](CLIGateway* gateway) -> QCoro::Task<void> {
+            try {
+                auto run = gateway->run({"account", "logout"}, std::make_shared<CLIWorker>(),
+                                        {.timeout = 30});
+                co_await run;
+            } catch (...) {
+            }
+        };
+        runTask(logout(&model.gateway()));
+        model.refreshLoop().refresh();
+        ASSERT_TRUE(settle()) << c.name;
+        ASSERT_EQ(model.account().label(), "Disconnected") << c.name;
+
+        scenario(c.scenario);
+        model.menuSignIn().signIn();
+        ASSERT_TRUE(
+            waitUntil([&] { return !model.menuSignIn().signingIn(); }, std::chrono::seconds(30)))
+            << c.name;
+        EXPECT_EQ(model.menuSignIn().signInError(), std::nullopt) << c.name;
+        ASSERT_TRUE(settle(std::chrono::seconds(120))) << c.name;
+        EXPECT_FALSE(model.account().connected()) << c.name;
+        EXPECT_TRUE(model.account().statusUnread()) << c.name;
+        EXPECT_EQ(model.account().label(), "Account unknown") << c.name;
+        EXPECT_EQ(model.panel().messageText(), c.message) << c.name;
+
+        scenario("{}");
+        model.refreshLoop().refresh();
+        ASSERT_TRUE(settle()) << c.name;
+        EXPECT_TRUE(model.account().connected()) << c.name;
+        EXPECT_FALSE(model.account().statusUnread()) << c.name;
+        companion->shutdown();
+        ASSERT_TRUE(waitUntil([&] { return companion->gateway().runsInFlight() == 0; }));
+        companion.reset();
+    }
+}
+
 // A CLI that ends its snapshot with success but gives no snapshot line, or none that tells the
 // account's status, failed: the figures and the day's cache stay as they were, and the account
 // is never taken for signed out.
