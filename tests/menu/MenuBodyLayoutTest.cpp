@@ -153,6 +153,11 @@ TEST(MenuBodyLayout, ACLIMessageNamesTheControlShownBesideIt) {
         EXPECT_EQ(message, c.message) << c.state;
         EXPECT_EQ(signInError, c.signInError ? c.signInError : "") << c.state;
     }
+    // A sign-in that used connectors says itself to sign in again.
+    EXPECT_EQ(nextStep("CLI request failed. Try Refresh. Sign in again to continue without "
+                       "connectors.",
+                       Kind::SignInError, Kind::SignIn),
+              "CLI request failed. Sign in again to continue without connectors.");
     // Other texts pass as they are.
     EXPECT_EQ(nextStep("Saved. Start a new harness session to use this change.", Kind::Message,
                        Kind::AccountFailed),

@@ -90,16 +90,23 @@ double separatorTop(const Input& in) {
 
 QString nextStep(const QString& text, Kind shownAs, Kind top) {
     const QLatin1String refreshHint("Try Refresh.");
-    if (!text.endsWith(refreshHint))
+    const qsizetype at = text.indexOf(refreshHint);
+    if (at < 0)
         return text;
+    const bool signIn = top == Kind::SignIn && shownAs == Kind::SignInError;
     QString step;
     if (top == Kind::AccountFailed || top == Kind::UsageFailed)
         step = QStringLiteral("Click Retry.");
-    else if (top == Kind::SignIn && shownAs == Kind::SignInError)
+    else if (signIn && at + refreshHint.size() < text.size())
+        step = QString(); // what follows already says to sign in again
+    else if (signIn)
         step = QStringLiteral("Click Sign in to Pelm Corvane to try again.");
     else
         step = QStringLiteral("Try again: Settings \u2192 Refresh.");
-    return text.chopped(refreshHint.size()) + step;
+    QString shown = text;
+    const bool spaced = step.isEmpty() && shown.mid(at + refreshHint.size(), 1) == " ";
+    shown.replace(at, refreshHint.size() + (spaced ? 1 : 0), step);
+    return shown;
 }
 
 AgentGroup agentGroup(const Harness& harness, const Input& in) {
