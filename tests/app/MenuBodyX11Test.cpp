@@ -297,8 +297,9 @@ TEST(MenuBodyX11, ASignInWhoseAccountReadFailsShowsRetryNotTheSignInAgain) {
         },
         60s))
         << companion.account().label().toStdString();
-    if (!host->visible()) // the sign-in may have closed it
+    if (!host->visible()) { // the sign-in may have closed it
         ASSERT_TRUE(click(bar.item()->strip()->frameGeometry().center()));
+    }
     ASSERT_TRUE(waitUntil([&] { return host->visible() && keys().contains("accountFailed"); }, 30s))
         << keys().join(' ').toStdString();
     EXPECT_FALSE(keys().contains("signIn"));
