@@ -13,8 +13,12 @@ std::optional<QString> Account::signedInUser() const {
 }
 
 QString Account::label() const {
-    if (!connected())
-        return statusUnread_ ? QStringLiteral("Account unknown") : QStringLiteral("Disconnected");
+    if (!connected()) {
+        if (statusUnread_)
+            return QStringLiteral("Account unknown");
+        // Nothing is known yet: the first read is under way.
+        return status_ ? QStringLiteral("Disconnected") : QStringLiteral("Checking account\u2026");
+    }
     if (auto email = status_->email())
         return *email;
     return QStringLiteral("Connected");

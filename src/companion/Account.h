@@ -26,7 +26,7 @@ public:
     // The signed-in user's id; none without a status or a user.
     std::optional<QString> signedInUser() const;
     // The email when connected, else "Connected"; "Account unknown" while the status is
-    // unread, else "Disconnected".
+    // unread, "Checking account…" before the first status or failure, else "Disconnected".
     QString label() const;
     // False before any status, else true while not authenticated or the session lapsed.
     // signInWarningChanged() follows it, once per change.

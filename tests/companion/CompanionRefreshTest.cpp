@@ -462,12 +462,13 @@ TEST_F(CompanionRefreshTest, AFailedFirstReadIsNoSignedOutAccount) {
         const char* scenario;
         const char* cli; // a fake in place of the stand-in
         const char* message;
-        bool mended; // the CLI answers again and Retry reads the account
+        bool mended;       // the CLI answers again and Retry reads the account
+        bool slow = false; // the read runs long enough to look at the model meanwhile
     } cases[] = {
         {"killed before a line", "{}", "pelm-killed-mid-snapshot", failed, false},
         // Never answers: the run's own time limit (55 s) ends it.
         {"hangs", R"({"delay_seconds": 3600})", nullptr,
-         "The CLI took too long to answer. Try Refresh.", false},
+         "The CLI took too long to answer. Try Refresh.", false, true},
         // Last: once mended it leaves the day's cache behind.
         {"garbage", R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})", nullptr, failed,
          true},
@@ -477,6 +478,10 @@ TEST_F(CompanionRefreshTest, AFailedFirstReadIsNoSignedOutAccount) {
         scenario(c.scenario);
         cliPath = c.cli ? TestEnvironment::fake(c.cli) : TestEnvironment::pelm();
         Companion& model = start();
+        // While the read runs nothing is known: not "Disconnected".
+        if (c.slow) {
+            EXPECT_EQ(model.account().label(), "Checking account\u2026") << c.name;
+        }
         ASSERT_TRUE(settle(std::chrono::seconds(120))) << c.name;
         EXPECT_FALSE(model.account().connected()) << c.name;
         EXPECT_FALSE(model.account().status()) << c.name;
