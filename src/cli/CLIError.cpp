@@ -27,7 +27,7 @@ QString CLIError::errorDescription() const {
     case Kind::outdated:
         return QStringLiteral("This Pelm CLI is too old for the app.");
     case Kind::timedOut:
-        return QStringLiteral("The CLI took too long to answer. Try Refresh.");
+        return QStringLiteral("The CLI took too long to answer. ") + refreshHint;
     case Kind::unchecked:
         return QStringLiteral("Your login shell took too long to start, so Corvane couldn't look "
                               "for the Pelm CLI on its PATH. Try again.");

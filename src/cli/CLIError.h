@@ -46,7 +46,10 @@ public:
     // What a failed run's status and whole standard output mean.
     static CLIError failure(int status, const QByteArray& output);
 
-    static inline const QString genericMessage = QStringLiteral("CLI request failed. Try Refresh.");
+    // The closing words of a message that can be tried again; each view names its own control.
+    static inline const QString refreshHint = QStringLiteral("Try Refresh.");
+    static inline const QString genericMessage =
+        QStringLiteral("CLI request failed. ") + refreshHint;
     // The sentence a user sees for any error of a CLI-backed operation.
     static QString describe(const std::exception_ptr& error);
 

@@ -37,5 +37,5 @@ struct SnapshotLine {
     }
 
     // The text a line without data fails with when it carries no message of its own.
-    static inline const QString fallbackError = QStringLiteral("CLI request failed. Try Refresh.");
+    static inline const QString fallbackError = CLIError::genericMessage;
 };

@@ -1,5 +1,7 @@
 #include "menu/panel/MenuBodyLayout.h"
 
+#include "cli/CLIError.h"
+
 #include <algorithm>
 
 namespace MenuBodyLayout {
@@ -89,7 +91,7 @@ double separatorTop(const Input& in) {
 } // namespace
 
 QString nextStep(const QString& text, Kind shownAs, Kind top) {
-    const QLatin1String refreshHint("Try Refresh.");
+    const QString& refreshHint = CLIError::refreshHint;
     const qsizetype at = text.indexOf(refreshHint);
     if (at < 0)
         return text;

@@ -6,9 +6,8 @@ namespace OnboardingFailure {
 
 QString describe(const std::exception_ptr& error) {
     QString text = CLIError::describe(error);
-    static const QString menuHint = QStringLiteral("Try Refresh.");
-    if (text.endsWith(menuHint))
-        text = text.chopped(menuHint.size()) + QStringLiteral("Try again.");
+    if (text.endsWith(CLIError::refreshHint))
+        text = text.chopped(CLIError::refreshHint.size()) + QStringLiteral("Try again.");
     return text;
 }
 
