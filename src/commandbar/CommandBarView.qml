@@ -57,7 +57,7 @@ Item {
         height: root.view.barHeight
         clip: true
         Behavior on height {
-            enabled: !root.view.reduceMotion
+            enabled: !root.view.reduceMotion && !root.view.reframing
             NumberAnimation {
                 duration: root.view.stageDuration
                 easing: root.view.stageEasing

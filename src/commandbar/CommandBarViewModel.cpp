@@ -216,7 +216,11 @@ void CommandBarViewModel::setCardFrame(QPointF position, QSizeF room) {
         return;
     cardPosition_ = position;
     cardRoom_ = room;
+    reframing_ = true;
+    emit reframingChanged();
     emit stageChanged();
+    reframing_ = false;
+    emit reframingChanged();
 }
 
 double CommandBarViewModel::listHeight() const {

@@ -31,6 +31,7 @@ class CommandBarViewModel : public QObject {
     Q_PROPERTY(QPointF cardPosition READ cardPosition NOTIFY stageChanged)
     Q_PROPERTY(double cardWidth READ cardWidth NOTIFY stageChanged)
     Q_PROPERTY(double listHeight READ listHeight NOTIFY stageChanged)
+    Q_PROPERTY(bool reframing READ reframing NOTIFY reframingChanged)
     Q_PROPERTY(QEasingCurve stageEasing READ stageEasing NOTIFY stageChanged)
     Q_PROPERTY(int stageDuration READ stageDuration NOTIFY stageChanged)
     Q_PROPERTY(double threadHeight READ threadHeight WRITE setThreadHeight NOTIFY stageChanged)
@@ -75,6 +76,9 @@ public:
     double cardWidth() const { return cardRoom_.width(); }
     // The result list's height: what the room leaves after the input row and the footer.
     double listHeight() const;
+    // True only while the card takes a new room: a bar opening on a screen of another size
+    // shows at its height at once, where only a stage change animates it.
+    bool reframing() const { return reframing_; }
     QEasingCurve stageEasing() const;
     int stageDuration() const;
     double threadHeight() const { return threadHeight_; }
@@ -121,6 +125,7 @@ public:
 
 signals:
     void stageChanged();
+    void reframingChanged();
     void changed();
     // A new result set: the list scrolls back to its top.
     void firstRowChanged();
@@ -142,6 +147,7 @@ private:
     double threadHeight_ = 0;
     QPointF cardPosition_{Metrics::commandBarMargin(), Metrics::commandBarMargin() / 3};
     QSizeF cardRoom_{Metrics::commandBarWidth(), Metrics::commandBarMaxHeight()};
+    bool reframing_ = false;
     CommandBarView::State state_;
     KeyedListModel* rows_;
     QString firstRow_;

@@ -317,6 +317,37 @@ TEST(CommandBarX11, OnASmallScreenTheWindowAndTheFooterStayOnIt) {
     WorkArea::set(screen->geometry());
 }
 
+// Opened on a screen of another size than last time, the card shows at its height for that
+// screen from its first frame: it never grows or shrinks from the last screen's height.
+TEST(CommandBarX11, OnAScreenOfAnotherSizeTheCardOpensAtItsHeight) {
+    HomeBar home;
+    CommandBarController& bar = *home.controller;
+    bar.install(false);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (const QRect area : {QRect(0, 0, 1920, 1040), QRect(0, 0, 640, 360),
+                             QRect(0, 0, 1920, 1040), QRect(0, 0, 683, 384)}) {
+        SCOPED_TRACE(area.height());
+        ASSERT_TRUE(useWorkArea(area));
+        bar.show();
+        QQuickView* panel = bar.panel();
+        ASSERT_TRUE(panel);
+        QQuickItem* card = panel->rootObject()->findChild<QQuickItem*>("card");
+        ASSERT_TRUE(card);
+        const double height = bar.view()->barHeight();
+        EXPECT_EQ(card->height(), height);
+        // What each frame is about to draw.
+        std::vector<double> drawn;
+        const QMetaObject::Connection frames = QObject::connect(
+            panel, &QQuickWindow::afterAnimating, panel, [&] { drawn.push_back(card->height()); });
+        ASSERT_TRUE(waitUntil([&] { return panel->isExposed() && !drawn.empty(); }));
+        QObject::disconnect(frames);
+        for (const double h : drawn)
+            EXPECT_EQ(h, height);
+        bar.hide();
+    }
+    WorkArea::set(screen->geometry());
+}
+
 // Each new text gives the line a new width; the card stays centred on the bar's centre through
 // a run of texts, shown over one another and after the line has gone.
 TEST(CommandBarX11, TheOpeningLineStaysCentredOnTheBarWhateverTheTextsWidth) {
