@@ -471,6 +471,12 @@ Item {
                             function onFirstRowChanged() { Qt.callLater(list.toTop) } // qmllint disable type
                         }
                     }
+                    // A list cut short by a small screen shows that it scrolls on.
+                    ScrollCue {
+                        anchors.fill: list
+                        view: list
+                        opacity: list.opacity
+                    }
                     Column {
                         visible: root.view.listEmpty
                         y: 110

@@ -26,26 +26,61 @@ Item {
         anchors.rightMargin: 18
         anchors.topMargin: 5
 
-        // Choosing: the people and channels.
-        Column {
+        // Choosing: the people and channels. Where the bar is cut short (a small screen) they
+        // scroll, the one the keys reach kept in sight.
+        Flickable {
+            id: people
+            objectName: "people"
             visible: root.pane.content === SendChatPaneRules.People
             x: -8
             width: parent.width + 16
-            spacing: 1
-            Label {
-                leftPadding: 10
-                text: root.pane.label
+            height: parent.height
+            contentHeight: peopleColumn.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            clip: contentHeight > height + 0.5
+            readonly property int selectedRow: root.pane.selectedRow
+            onSelectedRowChanged: follow()
+            onHeightChanged: follow()
+            onContentHeightChanged: follow()
+            function follow() {
+                const row = personRows.itemAt(selectedRow)
+                if (!row)
+                    return
+                // The first row brings the label along.
+                const top = selectedRow === 0 ? 0 : row.y
+                if (top < contentY)
+                    contentY = top
+                else if (row.y + row.height > contentY + height)
+                    contentY = Math.min(row.y + row.height - height,
+                                        Math.max(0, contentHeight - height))
             }
-            Repeater {
-                model: root.pane.rows
-                PersonRow {
-                    required property sendPanePerson modelData
-                    width: parent.width
-                    person: modelData
-                    opacity: root.pane.dimmed ? 0.55 : 1
-                    onChosen: root.choose(modelData.id)
+            Column {
+                id: peopleColumn
+                width: people.width
+                spacing: 1
+                Label {
+                    leftPadding: 10
+                    text: root.pane.label
+                }
+                Repeater {
+                    id: personRows
+                    model: root.pane.rows
+                    PersonRow {
+                        required property sendPanePerson modelData
+                        width: peopleColumn.width
+                        person: modelData
+                        opacity: root.pane.dimmed ? 0.55 : 1
+                        onChosen: root.choose(modelData.id)
+                    }
                 }
             }
+        }
+        ScrollCue {
+            visible: people.visible && (below || above)
+            x: people.x
+            width: people.width
+            height: people.height
+            view: people
         }
 
         // Writing: who gets it and how.

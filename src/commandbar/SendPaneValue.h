@@ -17,6 +17,8 @@ struct SendPaneValue {
     Q_PROPERTY(int content READ contentValue)
     Q_PROPERTY(QString label MEMBER label)
     Q_PROPERTY(QList<SendChatPaneRules::Row> rows MEMBER rows)
+    // The row the keys move through, which the list keeps in sight; -1 for none.
+    Q_PROPERTY(int selectedRow READ selectedRow)
     Q_PROPERTY(bool dimmed MEMBER dimmed)
     Q_PROPERTY(QString hint MEMBER hint)
     Q_PROPERTY(bool warning MEMBER warning)
@@ -43,5 +45,11 @@ public:
     QString explanation, privateNote;
     int contentValue() const { return int(content); }
     int markValue() const { return int(mark); }
+    int selectedRow() const {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows[i].selected)
+                return int(i);
+        return -1;
+    }
     bool operator==(const SendPaneValue&) const = default;
 };

@@ -312,6 +312,17 @@ std::vector<Stage> stages() {
              b.sendSecond();
          },
          longOnes},
+        // As many as are remembered: five.
+        {"sending, choosing among five",
+         [](LayoutBar& b) {
+             std::vector<SlackPerson> five;
+             for (int n = 0; n < 5; ++n)
+                 five.push_back({QStringLiteral("U%1").arg(n), QStringLiteral("Person %1").arg(n),
+                                 QStringLiteral("person%1@example.com").arg(n),
+                                 SlackPerson::Kind::person});
+             SharedChats::setPeople(five);
+             b.sendSecond();
+         }},
         {"sending a long title to a long channel",
          [channel](LayoutBar& b) {
              b.sendSecond();
@@ -380,14 +391,23 @@ std::vector<Stage> stages() {
     };
 }
 
-TEST(CommandBarLayout, EveryStageReadsWhole) {
+// Every stage, on the screen's free area given (none: the platform's own screen).
+void readEveryStage(const std::optional<QRect>& area) {
     TestEnvironment::pinLocale("en_US");
+    const QString where =
+        area ? QStringLiteral(" on %1x%2").arg(area->width()).arg(area->height()) : QString();
     for (const Stage& stage : stages()) {
         SCOPED_TRACE(stage.name.toStdString());
         SharedChats::setPeople({});
         SharedChats::setOffers({});
         LayoutBar bar(stage.sessions);
         bar.controller->show();
+        if (area) {
+            const auto frame = CommandBarPlacement::frame({{*area, *area}}, area->center());
+            ASSERT_TRUE(frame);
+            bar.controller->view()->setCardFrame(frame->card, frame->cardRoom);
+            bar.controller->panel()->setGeometry(frame->window);
+        }
         ASSERT_TRUE(waitUntil([&] { return bar.model().rows().size() == stage.sessions.size(); }));
         bar.settle();
         stage.reach(bar);
@@ -400,11 +420,23 @@ TEST(CommandBarLayout, EveryStageReadsWhole) {
             bar.settle();
         }
         faults += TextLayoutCheck::faults(bar.windows(), bar.expected());
-        for (const QSize screen : {QSize(1280, 720), QSize(1920, 1080)})
-            faults += placementFaults(bar, screen);
-        TextLayoutCheck::keepPictures(bar.windows(), "bar " + stage.name);
-        TextLayoutCheck::expectReadsWhole(stage.name, faults, stage.waitsFor);
+        if (!area)
+            for (const QSize screen : {QSize(1280, 720), QSize(1920, 1080)})
+                faults += placementFaults(bar, screen);
+        TextLayoutCheck::keepPictures(bar.windows(), "bar " + stage.name + where);
+        TextLayoutCheck::expectReadsWhole(stage.name + where, faults, stage.waitsFor);
     }
+}
+
+TEST(CommandBarLayout, EveryStageReadsWhole) {
+    readEveryStage(std::nullopt);
+}
+
+// A 1366 × 768 and a 1280 × 720 screen at twice the scale: the card is cut to the screen and
+// what it holds still reads whole or scrolls.
+TEST(CommandBarLayout, EveryStageReadsWholeOnASmallScreen) {
+    for (const QRect area : {QRect(0, 0, 683, 384), QRect(0, 0, 640, 360)})
+        readEveryStage(area);
 }
 
 } // namespace

@@ -1,15 +1,23 @@
 #include "commandbar/CommandBarController.h"
+#include "commandbar/CommandBarViewModel.h"
+#include "commandbar/SendChatPaneRules.h"
+#include "commandbar/SharedChats.h"
 #include "deepsearch/bridge/ScriptedBridgeSetup.h"
 #include "support/TestEnvironment.h"
 #include "support/TextLayoutCheck.h"
 #include "support/Wait.h"
+#include "support/WorkArea.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QScreen>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -105,6 +113,89 @@ TEST(CommandBarSendPaneX11, ThePanePicksARecipientAndSends) {
     // The outcome's texts read whole, as the layout check finds the stages it walks.
     const QStringList faults = TextLayoutCheck::faults({bar.panel()});
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    bar.hide();
+    EXPECT_TRUE(waitUntil([&] { return model.idle(); }));
+}
+
+// On a 1280 × 720 screen at twice the scale the pane is cut short: the down key walks the five
+// remembered recipients to the last, and the one it reaches is in sight, not cut off under the
+// input row.
+TEST(CommandBarSendPaneX11, OnASmallScreenTheKeysBringEveryRecipientIntoSight) {
+    const QString home = TestEnvironment::home();
+    writeTestFile(
+        home + "/.claude/projects/-w/bbbbbbbb-1111-4222-8333-444444444444.jsonl",
+        R"({"type":"user","message":{"content":"Why does the login form fail?"},"cwd":"/w/app","sessionId":"bbbbbbbb-1111-4222-8333-444444444444"})"
+        "\n");
+    std::vector<SlackPerson> five;
+    for (int n = 0; n < 5; ++n)
+        five.push_back({QStringLiteral("U%1").arg(n), QStringLiteral("Person %1").arg(n),
+                        std::nullopt, SlackPerson::Kind::person});
+    SharedChats::setPeople(five);
+    const QRect area(0, 0, 640, 360);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    struct SmallScreen {
+        QRect whole;
+        ~SmallScreen() { WorkArea::set(whole); }
+    } small{screen->geometry()};
+    WorkArea::set(area);
+    ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() == area; }));
+
+    // Choosing lists the remembered recipients, which asks nothing of the bridge.
+    CommandBarController::Services services = noRunningSessions();
+    services.model.bridgeSetUp = [] {
+        return true;
+    };
+    services.model.prepareBridge = [] {
+    };
+    SessionIndex index{SessionIndex::defaultPath()};
+    CommandBarController bar{index, false, std::move(services)};
+    bar.staysOpen = true;
+    bar.install(false);
+    ASSERT_TRUE(waitUntil([&] { return index.count() >= 1; }, 30s));
+    bar.show();
+    CommandBarModel& model = bar.model();
+    ASSERT_TRUE(waitUntil([&] { return !model.rows().empty() && model.selected(); }, 30s));
+    ASSERT_TRUE(bar.press(">"));
+    ASSERT_TRUE(waitUntil([&] {
+        return model.sendMode()->draft() && model.sendMode()->draft()->people.size() == 5;
+    }));
+    QQuickItem* root = bar.panel()->rootObject();
+    QQuickItem* thread = root->findChild<QQuickItem*>("threadArea");
+    ASSERT_TRUE(thread);
+    const auto scene = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    // The chosen row, whole inside the pane's area, as the next frame draws it (laid out: a
+    // row made a moment ago has no place yet).
+    const auto chosenInSight = [&](const QString& name) {
+        bar.panel()->grabWindow();
+        std::optional<bool> inSight;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("personRow") && item->isVisible()) {
+                const auto person = item->property("person").value<SendChatPaneRules::Row>();
+                if (person.selected && person.name() == name)
+                    inSight = scene(thread).contains(scene(item));
+            }
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(root);
+        return inSight.value_or(false);
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        return bar.view()->stage() == CommandBarViewModel::Stage::Conversation &&
+               root->findChild<QQuickItem*>("card")->height() == bar.view()->barHeight() &&
+               chosenInSight("Person 0");
+    }));
+    for (int n = 1; n < 5; ++n) {
+        ASSERT_TRUE(bar.press("down"));
+        const QString name = QStringLiteral("Person %1").arg(n);
+        EXPECT_TRUE(waitUntil([&] { return chosenInSight(name); }, 5s)) << name.toStdString();
+    }
+    // And back up to the first.
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(bar.press("up"));
+    EXPECT_TRUE(waitUntil([&] { return chosenInSight("Person 0"); }, 5s));
     bar.hide();
     EXPECT_TRUE(waitUntil([&] { return model.idle(); }));
 }
