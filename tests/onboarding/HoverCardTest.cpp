@@ -146,6 +146,21 @@ TEST_F(HoverCards, TurningItOffClosesAtOnceAndKeepsItShut) {
     EXPECT_FALSE(a.open());
 }
 
+// The page scrolled under an open card: it moves with its tile. A closed one stays unplaced.
+TEST_F(HoverCards, AnOpenCardFollowsItsTile) {
+    a.card.entered();
+    scheduler.advance(100ms);
+    ASSERT_TRUE(a.open());
+    a.anchor.rect.translate(0, 120);
+    a.card.follow();
+    EXPECT_EQ(a.panel->rect, QRectF(500 + 70 - 90, 720 - 4 - 60, 180, 60));
+
+    a.card.closeNow();
+    a.anchor.rect.translate(0, -120);
+    a.card.follow();
+    EXPECT_EQ(a.panel->rect, QRectF(500 + 70 - 90, 720 - 4 - 60, 180, 60));
+}
+
 TEST(HoverCardTracker, StaysOnTheScreen) {
     const QRectF screen(0, 0, 1440, 876);
     // Near the left edge it moves right; with no room below it goes above the anchor.

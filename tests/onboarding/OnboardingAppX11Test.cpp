@@ -253,6 +253,56 @@ TEST(OnboardingAppX11, OnAScreenSmallerThanThePageTheWindowFitsAndThePageScrolls
         << "the agents page's title is at " << where("Choose your agents");
 }
 
+// On the same short screen the agents page scrolls under a tile's hover card: the card moves
+// with its tile, where it stayed put over the tile's neighbour.
+TEST(OnboardingAppX11, OnAShortScreenATilesHoverCardFollowsItAsThePageScrolls) {
+    const QRect area(0, 0, 640, 360);
+    struct SmallScreen {
+        explicit SmallScreen(const QRect& area) { WorkArea::set(area); }
+        ~SmallScreen() { WorkArea::set(QRect(0, 0, 1920, 1080)); }
+    } small(area);
+    App app(false);
+    ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
+    ASSERT_TRUE(pastTheAccount(app, "Choose your agents"));
+    const std::optional<QPoint> name = app.still("OpenCode");
+    ASSERT_TRUE(name);
+    // The card lies against its tile: centred on it, 4 points below or above it.
+    const auto besideItsTile = [&] {
+        const auto card = app.frame("card");
+        const auto tile = app.frame("hovered");
+        if (!card || !tile)
+            return false;
+        const int below = card->top() - (tile->bottom() + 1);
+        const int above = tile->top() - (card->bottom() + 1);
+        return std::abs(card->center().x() - tile->center().x()) <= 1 &&
+               (std::abs(below - 4) <= 1 || std::abs(above - 4) <= 1);
+    };
+    const auto where = [&] {
+        const auto card = app.frame("card");
+        const auto tile = app.frame("hovered");
+        return !card || !tile ? std::string("no card")
+                              : QStringLiteral("the tile from %1 to %2, its card from %3 to %4")
+                                    .arg(tile->top())
+                                    .arg(tile->bottom())
+                                    .arg(card->top())
+                                    .arg(card->bottom())
+                                    .toStdString();
+    };
+    // The pointer rests on the tile's icon, above its name, and the card opens.
+    const QPoint pointer = *name - QPoint(0, 50);
+    xdotool({"mousemove", QString::number(pointer.x()), QString::number(pointer.y())});
+    ASSERT_TRUE(waitUntil(besideItsTile, 20s)) << where();
+    // One notch of the wheel scrolls the page; the pointer stays on the same tile, and its card
+    // with it.
+    xdotool({"click", "5"});
+    ASSERT_TRUE(waitUntil([&] { return app.find("OpenCode") != name; }, 10s))
+        << "the page did not scroll";
+    EXPECT_TRUE(waitUntil(
+        [&] { return app.still("OpenCode") && besideItsTile() && app.find("OpenCode") != name; },
+        10s))
+        << where();
+}
+
 TEST(OnboardingAppX11, EnterWalksTheStepsIntoTheMenuBar) {
     App app(false);
     ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));

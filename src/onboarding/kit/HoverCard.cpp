@@ -7,6 +7,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 HoverCard::HoverCard(QQuickItem* parent) : QQuickItem(parent) {
     setAcceptedMouseButtons(Qt::NoButton);
@@ -41,6 +42,7 @@ void HoverCard::componentComplete() {
     };
     tracker_ = std::make_unique<HoverCardTracker>(*this, std::move(services));
     sync();
+    watch(window());
 }
 
 void HoverCard::setActive(bool active) {
@@ -111,4 +113,32 @@ void HoverCard::itemChange(ItemChange change, const ItemChangeData& data) {
     windowParent_.reset();
     if (data.window && !dynamic_cast<PopoverParent*>(data.window))
         windowParent_ = std::make_unique<WindowPopoverParent>(*data.window);
+    watch(data.window);
+}
+
+void HoverCard::watch(QQuickWindow* window) {
+    disconnect(frames_);
+    if (window)
+        frames_ = connect(window, &QQuickWindow::afterAnimating, this, &HoverCard::follow);
+}
+
+void HoverCard::follow() {
+    if (!tracker_ || !tracker_->shown())
+        return;
+    if (inSight())
+        tracker_->follow();
+    else
+        tracker_->left();
+}
+
+// Some of the view is left inside every clipping item above it and inside its window.
+bool HoverCard::inSight() const {
+    if (!window() || !isVisible())
+        return false;
+    QRectF seen = mapRectToScene(QRectF(0, 0, width(), height()));
+    seen &= QRectF(QPointF(), QSizeF(window()->size()));
+    for (const QQuickItem* item = parentItem(); item && !seen.isEmpty(); item = item->parentItem())
+        if (item->clip())
+            seen &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return !seen.isEmpty();
 }

@@ -48,10 +48,16 @@ protected:
 
 private:
     void sync();
+    // Each frame of the window: an open card follows its view, and goes once the view is
+    // scrolled out of sight.
+    void watch(QQuickWindow* window);
+    void follow();
+    bool inSight() const;
 
     bool active_ = true;
     QQmlComponent* card_ = nullptr;
     QPointer<QQuickItem> keepClear_;
     std::unique_ptr<PopoverParent> windowParent_;
     std::unique_ptr<HoverCardTracker> tracker_;
+    QMetaObject::Connection frames_;
 };

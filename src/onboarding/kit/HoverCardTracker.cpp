@@ -94,12 +94,18 @@ void HoverCardTracker::closeNow() {
         panel_->detach();
 }
 
+void HoverCardTracker::follow() {
+    if (shown() && anchor_.rectOnScreen() != placedAt_)
+        place();
+}
+
 void HoverCardTracker::place() {
     const PopoverParent* parent = anchor_.parentWindow();
     const QSizeF size = panel_->contentSize();
     if (!parent || size.width() <= 0 || size.height() <= 0)
         return;
     const QRectF anchor = anchor_.rectOnScreen();
+    placedAt_ = anchor;
     panel_->setFrame(placement(anchor, parent->screenVisibleFrame().value_or(parent->frame()), size,
                                services_.keepClear ? services_.keepClear() : std::nullopt));
 }

@@ -44,11 +44,14 @@ public:
     void entered();
     void left();
     void closeNow();
+    // The anchor may have moved on the screen (its page scrolled): an open card moves with it.
+    void follow();
 
     bool pending() const { return pending_.isPending(); }
     bool shown() const { return panel_ && panel_->isVisible(); }
     int shownCount() const { return shownCount_; }
     PopoverPanel* panel() const { return panel_.get(); }
+    const PopoverAnchor& anchor() const { return anchor_; }
     // The card open now, if any.
     static HoverCardTracker* open();
 
@@ -70,4 +73,5 @@ private:
     Scheduler::Handle pending_;
     Scheduler::Handle fading_;
     int shownCount_ = 0;
+    QRectF placedAt_; // the anchor the card was last placed against
 };

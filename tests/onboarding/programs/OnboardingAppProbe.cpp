@@ -4,13 +4,16 @@
 //   "onboarding", "prompt", "strip": "at <x> <y> <w> <h>", the frame of the shown onboarding
 //   window, start-at-login popover or status strip, or "none";
 //   "active": which window has the keyboard: "onboarding", another's title, or "none".
+//   "card", "hovered": the same for the open hover card and for the view it describes.
 // Nothing of the app's own behaviour changes.
 #include "app/AppMain.h"
 #include "app/NativeEntry.h"
 #include "onboarding/OnboardingModel.h"
+#include "onboarding/kit/HoverCardTracker.h"
 #include "onboarding/login/LoginPromptWindow.h"
 #include "onboarding/window/OnboardingWindow.h"
 #include "platform/StatusStrip.h"
+#include "ui/ScreenGeometry.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -60,6 +63,12 @@ QString answer(const QString& question) {
             return QStringLiteral("none");
         return qobject_cast<OnboardingWindow*>(focus) ? QStringLiteral("onboarding")
                                                       : focus->title();
+    }
+    if (const HoverCardTracker* card = HoverCardTracker::open()) {
+        if (question == QLatin1String("card"))
+            return frame(card->panel()->frameOnScreen().toRect());
+        if (question == QLatin1String("hovered"))
+            return frame(ScreenGeometry::toGlobal(card->anchor().rectOnScreen()).toRect());
     }
     if (question == QLatin1String("prompt"))
         return shown<LoginPromptWindow>([](const LoginPromptWindow* w) {
