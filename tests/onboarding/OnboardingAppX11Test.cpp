@@ -253,6 +253,48 @@ TEST(OnboardingAppX11, OnAScreenSmallerThanThePageTheWindowFitsAndThePageScrolls
         << "the agents page's title is at " << where("Choose your agents");
 }
 
+// On the same short screen a sign-in refused in the browser says so where it can be read: the
+// page scrolls its sentence and the button above it into the window.
+TEST(OnboardingAppX11, OnAShortScreenASignInFailureScrollsIntoSight) {
+    const QRect area(0, 0, 640, 360);
+    struct SmallScreen {
+        explicit SmallScreen(const QRect& area) { WorkArea::set(area); }
+        ~SmallScreen() { WorkArea::set(QRect(0, 0, 1920, 1080)); }
+    } small(area);
+    const QString standIn = TestEnvironment::home() + "/standin";
+    QProcess logout;
+    QProcessEnvironment cli = QProcessEnvironment::systemEnvironment();
+    cli.insert("PELM_STANDIN_HOME", standIn);
+    logout.setProcessEnvironment(cli);
+    logout.start(TestEnvironment::pelm(),
+                 {"--quiet", "--output", "json", "corvane", "account", "logout"});
+    ASSERT_TRUE(logout.waitForFinished(20000) && logout.exitCode() == 0);
+    QFile scenario(standIn + "/scenario.json");
+    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+    scenario.write(R"({"login": "deny"})");
+    scenario.close();
+
+    App app(false);
+    const QString refused = "Sign-in was denied in the browser.";
+    ASSERT_TRUE(waitUntil([&] { return app.still("Sign in to Corvane").has_value(); }, 30s));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (app.find(refused))
+                return true;
+            xdotool({"key", "Return"});
+            return waitUntil([&] { return app.find(refused).has_value(); }, 5s);
+        },
+        60s));
+    const auto frame = app.onboarding();
+    ASSERT_TRUE(frame);
+    const auto at = app.still(refused);
+    EXPECT_TRUE(at && frame->contains(*at))
+        << "the window runs from " << frame->y() << " to " << frame->bottom()
+        << ", the sentence is at " << (at ? at->y() : -1);
+    const auto button = app.find("Sign in with Pelm");
+    EXPECT_TRUE(button && frame->contains(*button));
+}
+
 // On the same short screen the agents page scrolls under a tile's hover card: the card moves
 // with its tile, where it stayed put over the tile's neighbour.
 TEST(OnboardingAppX11, OnAShortScreenATilesHoverCardFollowsItAsThePageScrolls) {

@@ -14,6 +14,25 @@ ColumnLayout {
     // Under the intro the page is only shown: it takes no click and no Enter yet.
     enabled: !canvas.intro
 
+    // Where a short screen cuts the page, a failure or message that shows below the cut is
+    // scrolled into sight, with the button above it.
+    readonly property bool telling: page.failed || page.message.length > 0
+    onTellingChanged: if (telling) Qt.callLater(step.reveal) // qmllint disable type
+    function reveal() {
+        let view = actions.parent
+        while (view && view.objectName !== "cardScroller")
+            view = view.parent
+        if (!view || !step.telling)
+            return
+        const inner = view.contentItem // qmllint disable
+        const shown = actions.mapToItem(inner, 0, 0, actions.width, actions.height)
+        // Clear of the fade that shows more lies below.
+        const bottom = shown.y + shown.height + 32
+        if (bottom > view.contentY + view.height)
+            view.contentY = Math.max(0, Math.min(view.contentHeight - view.height,
+                                                 bottom - view.height))
+    }
+
     Item { Layout.fillHeight: true }
     SpinningLogo {
         objectName: "logo"
@@ -37,10 +56,13 @@ ColumnLayout {
         Accessible.role: Accessible.Heading
     }
     Column {
+        id: actions
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 30
         Layout.preferredWidth: 360
         spacing: Metrics.sectionSpacing
+        onHeightChanged: if (step.telling) Qt.callLater(step.reveal) // qmllint disable type
+        onYChanged: if (step.telling) Qt.callLater(step.reveal) // qmllint disable type
 
         PlainText {
             objectName: "failure"
