@@ -475,6 +475,7 @@ Item {
                     ScrollCue {
                         anchors.fill: list
                         view: list
+                        visible: root.view.listCutShort && (below || above)
                         opacity: list.opacity
                     }
                     Column {

@@ -228,6 +228,10 @@ double CommandBarViewModel::listHeight() const {
                       Metrics::commandBarListHeight());
 }
 
+bool CommandBarViewModel::listCutShort() const {
+    return listHeight() < Metrics::commandBarListHeight();
+}
+
 // ---- Content ----
 
 QString CommandBarViewModel::trailingKey() const {

@@ -31,6 +31,7 @@ class CommandBarViewModel : public QObject {
     Q_PROPERTY(QPointF cardPosition READ cardPosition NOTIFY stageChanged)
     Q_PROPERTY(double cardWidth READ cardWidth NOTIFY stageChanged)
     Q_PROPERTY(double listHeight READ listHeight NOTIFY stageChanged)
+    Q_PROPERTY(bool listCutShort READ listCutShort NOTIFY stageChanged)
     Q_PROPERTY(bool reframing READ reframing NOTIFY reframingChanged)
     Q_PROPERTY(QEasingCurve stageEasing READ stageEasing NOTIFY stageChanged)
     Q_PROPERTY(int stageDuration READ stageDuration NOTIFY stageChanged)
@@ -76,6 +77,9 @@ public:
     double cardWidth() const { return cardRoom_.width(); }
     // The result list's height: what the room leaves after the input row and the footer.
     double listHeight() const;
+    // The list is shorter than its full height: only then does it show that it scrolls on,
+    // since at its full height it has no scroll indicators.
+    bool listCutShort() const;
     // True only while the card takes a new room: a bar opening on a screen of another size
     // shows at its height at once, where only a stage change animates it.
     bool reframing() const { return reframing_; }

@@ -36,6 +36,7 @@ TEST_F(ViewModel, ANewScreensRoomIsTakenAtOnceAndAStageChangeAnimates) {
     EXPECT_FALSE(view.reframing());
     EXPECT_EQ(view.barHeight(), 332);
     EXPECT_EQ(view.listHeight(), 234);
+    EXPECT_TRUE(view.listCutShort());
     EXPECT_EQ(view.cardWidth(), 624);
 
     // The same frame again changes nothing.
@@ -54,6 +55,7 @@ TEST_F(ViewModel, ANewScreensRoomIsTakenAtOnceAndAStageChangeAnimates) {
     view.setCardFrame({60, 20}, {680, 640});
     EXPECT_EQ(animated, std::vector<bool>{false});
     EXPECT_EQ(view.barHeight(), 452);
+    EXPECT_FALSE(view.listCutShort());
 }
 
 } // namespace
