@@ -83,6 +83,18 @@ protected:
         return found;
     }
 
+    // A shell in `tmux` where the user starts our fake agent on "def". No history file: the
+    // shell would write it into the removed home after the test.
+    ::testing::AssertionResult startFromShell(Tmux& tmux) {
+        if (!tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}))
+            return ::testing::AssertionFailure() << "no shell in tmux";
+        if (run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}) !=
+                0 ||
+            run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}) != 0)
+            return ::testing::AssertionFailure() << "the agent's line was not typed";
+        return ::testing::AssertionSuccess();
+    }
+
     QStringList logLines() {
         QFile f(log);
         f.open(QIODevice::ReadOnly);
@@ -149,11 +161,7 @@ TEST_F(RestartTmuxTest, AgentThatIsThePanesProcessIsResumedInTheSamePane) {
 
 TEST_F(RestartTmuxTest, AgentStartedFromAShellIsTypedBackIntoIt) {
     Tmux tmux(socketName("live"));
-    // No history file: the shell would write it into the removed home after the test.
-    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
-              0);
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    ASSERT_TRUE(startFromShell(tmux));
     auto session = waitForSession("def");
     ASSERT_TRUE(session);
 
@@ -184,10 +192,7 @@ TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) 
     TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "2000");
     TestEnvironment::setEnv("AGENT_FAKE_TERM_MARK", mark.toStdString());
     Tmux tmux(socketName("typed"));
-    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
-              0);
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    ASSERT_TRUE(startFromShell(tmux));
     const auto user = attachUser(tmux, socketName("user"));
     ASSERT_TRUE(user);
     auto session = waitForSession("def");
@@ -222,10 +227,7 @@ TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) 
 TEST_F(RestartTmuxTest, AKeyInTheSecondOfTheLastOneBeforeTheQuitIsLeftAlone) {
     TestEnvironment::setEnv("AGENT_FAKE_SLOW_EXIT", "50");
     Tmux tmux(socketName("second"));
-    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
-              0);
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    ASSERT_TRUE(startFromShell(tmux));
     const auto user = attachUser(tmux, socketName("second-user"));
     ASSERT_TRUE(user);
     auto session = waitForSession("def");
@@ -257,10 +259,7 @@ TEST_F(RestartTmuxTest, AKeyInTheSecondOfTheLastOneBeforeTheQuitIsLeftAlone) {
 // at it, so it is not quit, and the pane is left as it was.
 TEST_F(RestartTmuxTest, AKeyWhileTheRestartLooksAtTheAgentKeepsItRunning) {
     Tmux tmux(socketName("draft"));
-    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
-              0);
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
+    ASSERT_TRUE(startFromShell(tmux));
     const auto user = attachUser(tmux, socketName("draft-user"));
     ASSERT_TRUE(user);
     auto session = waitForSession("def");
@@ -291,11 +290,8 @@ TEST_F(RestartTmuxTest, AKeyWhileTheRestartLooksAtTheAgentKeepsItRunning) {
 // the focus, a moment before the quit: that is not typing, and the line is typed as ever.
 TEST_F(RestartTmuxTest, TheFocusLeavingTheTerminalForTheClickIsNotTakenForTyping) {
     Tmux tmux(socketName("focus"));
-    ASSERT_TRUE(tmux.start({"/bin/bash", "--norc", "--noprofile", "-i"}, {{"HISTFILE", ""}}));
+    ASSERT_TRUE(startFromShell(tmux));
     ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "set-option", "-g", "focus-events", "on"}), 0);
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", claude + " --session-id def"}),
-              0);
-    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "Enter"}), 0);
     const auto user = attachUser(tmux, socketName("focus-user"));
     ASSERT_TRUE(user);
     auto session = waitForSession("def");
