@@ -187,6 +187,12 @@ bool pastTheAccount(App& app, const char* text) {
         60s);
 }
 
+// The app's screen cut to `area` while it lives (a 1280 × 720 one at twice the scale, say).
+struct SmallScreen {
+    explicit SmallScreen(const QRect& area) { WorkArea::set(area); }
+    ~SmallScreen() { WorkArea::set(QRect(0, 0, 1920, 1080)); }
+};
+
 TEST(OnboardingAppX11, AFirstLaunchShowsOnboardingAndALaterOneTheMenuBar) {
     for (const bool done : {false, true}) {
         App app(done);
@@ -205,10 +211,7 @@ TEST(OnboardingAppX11, AFirstLaunchShowsOnboardingAndALaterOneTheMenuBar) {
 // the free area with its buttons, and the page scrolls under the wheel to what the cut hides.
 TEST(OnboardingAppX11, OnAScreenSmallerThanThePageTheWindowFitsAndThePageScrolls) {
     const QRect area(0, 0, 640, 360);
-    struct SmallScreen {
-        explicit SmallScreen(const QRect& area) { WorkArea::set(area); }
-        ~SmallScreen() { WorkArea::set(QRect(0, 0, 1920, 1080)); }
-    } small(area);
+    const SmallScreen small(area);
     App app(false);
     const auto inside = [&](const QRect& frame, const std::optional<QPoint>& at) {
         return at && frame.contains(*at);
@@ -257,10 +260,7 @@ TEST(OnboardingAppX11, OnAScreenSmallerThanThePageTheWindowFitsAndThePageScrolls
 // page scrolls its sentence and the button above it into the window.
 TEST(OnboardingAppX11, OnAShortScreenASignInFailureScrollsIntoSight) {
     const QRect area(0, 0, 640, 360);
-    struct SmallScreen {
-        explicit SmallScreen(const QRect& area) { WorkArea::set(area); }
-        ~SmallScreen() { WorkArea::set(QRect(0, 0, 1920, 1080)); }
-    } small(area);
+    const SmallScreen small(area);
     const QString standIn = TestEnvironment::home() + "/standin";
     QProcess logout;
     QProcessEnvironment cli = QProcessEnvironment::systemEnvironment();
@@ -299,10 +299,7 @@ TEST(OnboardingAppX11, OnAShortScreenASignInFailureScrollsIntoSight) {
 // with its tile, where it stayed put over the tile's neighbour.
 TEST(OnboardingAppX11, OnAShortScreenATilesHoverCardFollowsItAsThePageScrolls) {
     const QRect area(0, 0, 640, 360);
-    struct SmallScreen {
-        explicit SmallScreen(const QRect& area) { WorkArea::set(area); }
-        ~SmallScreen() { WorkArea::set(QRect(0, 0, 1920, 1080)); }
-    } small(area);
+    const SmallScreen small(area);
     App app(false);
     ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
     ASSERT_TRUE(pastTheAccount(app, "Choose your agents"));
