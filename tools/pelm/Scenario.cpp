@@ -129,6 +129,8 @@ std::vector<Scenario::Rule> Scenario::matching(const std::vector<std::string>& w
             rule.status = static_cast<int>(status->toInteger());
         if (const Json* message = item.find("message"); message && message->isString())
             rule.message = message->toString();
+        if (const Json* output = item.find("output"); output && output->isString())
+            rule.output = output->toString();
         if (const Json* times = item.find("times"); times && times->isInteger())
             rule.times = static_cast<int>(times->toInteger());
         if (const Json* delay = item.find("delay_seconds"); delay && delay->isNumber())

@@ -24,13 +24,15 @@ public:
 
     // Rules: {"command": "configure connect", "harness": "codex", "status": 1,
     // "message": "...", "times": 3, "delay_seconds": 1}. A rule matches when its command words
-    // begin the run's words and its harness (if any) is among them.
+    // begin the run's words and its harness (if any) is among them. With "output" the run prints
+    // that text as it stands in place of its reply and exits with "status" (default 0).
     struct Rule {
         int index = 0;
         std::string command;
         std::optional<std::string> harness;
         std::optional<int> status;
         std::string message;
+        std::optional<std::string> output;
         std::optional<int> times;
         double delaySeconds = 0;
     };

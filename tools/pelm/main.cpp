@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,13 +127,19 @@ void misbehave(const Scenario& scenario, const StateStore& store) {
         QThread::usleep(static_cast<unsigned long>(delay * 1e6));
 }
 
-// Rules that delay or fail this command; "times" counts down across runs in the state.
-void applyRules(const Scenario& scenario, StateStore& store,
-                const std::vector<std::string>& words) {
+// A rule's reply in place of the command's own: its text as it stands and its status.
+struct Answer {
+    std::string output;
+    int status = 0;
+};
+
+// Rules that delay, fail or answer this command; "times" counts down across runs in the state.
+std::optional<Answer> applyRules(const Scenario& scenario, StateStore& store,
+                                 const std::vector<std::string>& words) {
     for (const auto& rule : scenario.matching(words)) {
         if (rule.delaySeconds > 0)
             QThread::usleep(static_cast<unsigned long>(rule.delaySeconds * 1e6));
-        if (!rule.status)
+        if (!rule.status && !rule.output)
             continue;
         bool fire = true;
         if (rule.times) {
@@ -146,9 +153,12 @@ void applyRules(const Scenario& scenario, StateStore& store,
                     uses[key] = count + 1;
             });
         }
+        if (fire && rule.output)
+            return Answer{*rule.output, rule.status.value_or(0)};
         if (fire)
             throw Failure(*rule.status, rule.message.empty() ? "Scenario failure." : rule.message);
     }
+    return std::nullopt;
 }
 
 } // namespace
@@ -182,9 +192,13 @@ int main(int argc, char** argv) {
         std::vector<std::string> ruled = prefix.words;
         if (prefix.update)
             ruled.insert(ruled.begin(), "update");
-        applyRules(scenario, *store, ruled);
-        Run run{prefix.words, prefix.json, *store, scenario, argv[0]};
-        status = prefix.update ? Commands::update(run, prefix.words) : Commands::dispatch(run);
+        if (const std::optional<Answer> answer = applyRules(scenario, *store, ruled)) {
+            std::fwrite(answer->output.data(), 1, answer->output.size(), stdout);
+            status = answer->status;
+        } else {
+            Run run{prefix.words, prefix.json, *store, scenario, argv[0]};
+            status = prefix.update ? Commands::update(run, prefix.words) : Commands::dispatch(run);
+        }
     } catch (const Failure& failure) {
         status = failure.status;
         Commands::print(Json::object({{"error", Json::object({{"message", failure.what()}})}}));
