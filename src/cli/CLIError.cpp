@@ -1,5 +1,6 @@
 #include "cli/CLIError.h"
 
+#include "cli/Wire.h"
 #include "platform/Json.h"
 #include "policy/PolicyDenied.h"
 
@@ -79,6 +80,9 @@ QString CLIError::describe(const std::exception_ptr& error) {
         return e.errorDescription();
     } catch (const PolicyDenied&) {
         return PolicyDenied::description();
+    } catch (const Wire::DecodeError&) {
+        // Where the parser gave up means nothing to the user.
+        return QStringLiteral("Corvane couldn't read the CLI's answer. ") + refreshHint;
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

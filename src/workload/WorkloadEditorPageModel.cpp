@@ -1,6 +1,7 @@
 #include "workload/WorkloadEditorPageModel.h"
 
 #include "companion/Workloads.h"
+#include "workload/RetryStep.h"
 #include "workload/WorkloadEditorModel.h"
 
 #include <cstdlib>
@@ -89,7 +90,7 @@ QString WorkloadEditorPageModel::error() const {
     const auto benchmarks = errors.find(QStringLiteral("benchmarks"));
     if (benchmarks != errors.end() && benchmarks->second == own->second)
         return {};
-    return own->second;
+    return RetryStep::named(own->second, primaryTitle());
 }
 
 QString WorkloadEditorPageModel::primaryTitle() const {

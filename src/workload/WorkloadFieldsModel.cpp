@@ -3,6 +3,7 @@
 #include "companion/ModelCatalogs.h"
 #include "companion/WorkloadReads.h"
 #include "companion/Workloads.h"
+#include "workload/RetryStep.h"
 #include "workload/WeightSplit.h"
 #include "workload/WorkloadEditorModel.h"
 
@@ -12,6 +13,9 @@
 namespace {
 
 using Strategy = WorkloadDraft::Strategy;
+
+// The button of the row that shows a catalog's failure.
+const QString retryTitle = QStringLiteral("Retry");
 
 QList<ChooserChoice> entries(const std::vector<ModelChoice>& choices) {
     QList<ChooserChoice> out;
@@ -73,11 +77,11 @@ QString WorkloadFieldsModel::modelsNote() const {
     if (model_->draft().strategy == Strategy::Vivizavovo) {
         const auto& errors = model_->workloads().workloadErrors();
         const auto it = errors.find(QStringLiteral("vivizavovo"));
-        return it == errors.end() ? QString() : it->second;
+        return it == errors.end() ? QString() : RetryStep::named(it->second, retryTitle);
     }
     const auto& errors = model_->modelCatalogs().pickerErrors();
     const auto it = errors.find(model_->client());
-    return it == errors.end() ? QString() : it->second;
+    return it == errors.end() ? QString() : RetryStep::named(it->second, retryTitle);
 }
 
 bool WorkloadFieldsModel::modelsPending() const {

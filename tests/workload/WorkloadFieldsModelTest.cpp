@@ -106,6 +106,9 @@ TEST_F(WorkloadFieldsTest, TheSectionFollowsTheCatalogItNeeds) {
     catalogs.setPickerError("codex", "No catalog.");
     EXPECT_EQ(fields.modelsNote(), "No catalog.");
     EXPECT_EQ(fields.section(), Section::Error);
+    // The window has no Refresh: the note names the row's own button.
+    catalogs.setPickerError("codex", "The CLI took too long to answer. Try Refresh.");
+    EXPECT_EQ(fields.modelsNote(), "The CLI took too long to answer. Click Retry to try again.");
 }
 
 TEST_F(WorkloadFieldsTest, ClassifierCardsAddPickAndRemove) {

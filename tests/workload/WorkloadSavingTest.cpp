@@ -5,6 +5,7 @@
 #include "support/StandInLog.h"
 #include "workload/WorkloadEditorPageModel.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 // Saving through a live companion over the stand-in CLI, read back from its invocation log and
@@ -114,6 +115,54 @@ TEST_F(WorkloadSavingTest, ARefusedSaveKeepsTheDraftAndShowsTheCLIsMessage) {
     EXPECT_EQ(saves().size(), 2u);
     EXPECT_EQ(page.error(), "");
     EXPECT_EQ(closes, 1);
+}
+
+// Each way the CLI can let a save down keeps the editor open on the draft as typed, says what
+// went wrong in words and names the button that tries again; that button then saves.
+TEST_F(WorkloadSavingTest, AFailedSaveSaysWhatToDoAndTheButtonSavesOnRetry) {
+    struct Case {
+        const char* rule; // the one failing answer to the save
+        const char* error;
+    } cases[] = {
+        {R"("status": 1, "output": "")", "CLI request failed. Click %1 to try again."},
+        {R"("output": "Saved!\n")",
+         "Corvane couldn't read the CLI's answer. Click %1 to try again."},
+        {R"("output": "{\"id\": 7}")",
+         "Corvane couldn't read the CLI's answer. Click %1 to try again."},
+        {R"("status": 1, "message": "Not signed in to Corvane. Run `pelm corvane login`.")",
+         "Not signed in to Corvane. Run `pelm corvane login`."},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool edit : {false, true}) {
+            const QString command = edit ? "workloads edit" : "workloads create";
+            SCOPED_TRACE((command + " " + c.rule).toStdString());
+            QFile scenario(standIn + "/scenario.json");
+            ASSERT_TRUE(scenario.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            scenario.write(QStringLiteral(R"({"rules": [{"command": "%1", %2}]})")
+                               .arg(command, c.rule)
+                               .toUtf8());
+            scenario.close();
+            auto model = edit ? editorModel(stored("wl_night_shift")) : editorModel();
+            WorkloadEditorPageModel page;
+            page.setModel(model.get());
+            model->changeDraft([&](WorkloadDraft& d) {
+                d.strategy = WorkloadDraft::Strategy::ModelList;
+                d.slug = QStringLiteral("Try %1").arg(++n);
+                d.models = {"gpt-5", "gpt-5-mini"};
+            });
+            const WorkloadDraft typed = model->draft();
+            const int closed = closes;
+            EXPECT_EQ(save(*model).value(1), edit ? "edit" : "create");
+            EXPECT_EQ(closes, closed);
+            EXPECT_EQ(model->draft(), typed);
+            EXPECT_EQ(page.error(), QString::fromUtf8(c.error).replace("%1", page.primaryTitle()));
+            ASSERT_TRUE(model->canSave());
+            scenario.remove();
+            save(*model);
+            EXPECT_EQ(closes, closed + 1);
+        }
+    }
 }
 
 TEST_F(WorkloadSavingTest, BenchmarkOptionsAreReadOncePerCompanion) {
