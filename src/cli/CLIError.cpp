@@ -89,3 +89,12 @@ QString CLIError::describe(const std::exception_ptr& error) {
         return genericMessage;
     }
 }
+
+QString CLIError::nextStep(const QString& text, const QString& step) {
+    const qsizetype at = text.indexOf(refreshHint);
+    if (at < 0)
+        return text;
+    const bool spaced = step.isEmpty() && text.mid(at + refreshHint.size(), 1) == u" ";
+    QString shown = text;
+    return shown.replace(at, refreshHint.size() + (spaced ? 1 : 0), step);
+}

@@ -48,6 +48,9 @@ public:
 
     // The closing words of a message that can be tried again; each view names its own control.
     static inline const QString refreshHint = QStringLiteral("Try Refresh.");
+    // `text` with its refreshHint made into `step`, the way the view it shows in tries again
+    // (none: the hint goes).
+    static QString nextStep(const QString& text, const QString& step);
     static inline const QString genericMessage =
         QStringLiteral("CLI request failed. ") + refreshHint;
     // The sentence a user sees for any error of a CLI-backed operation.

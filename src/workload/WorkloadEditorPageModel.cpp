@@ -1,7 +1,7 @@
 #include "workload/WorkloadEditorPageModel.h"
 
+#include "cli/CLIError.h"
 #include "companion/Workloads.h"
-#include "workload/RetryStep.h"
 #include "workload/WorkloadEditorModel.h"
 
 #include <cstdlib>
@@ -90,7 +90,8 @@ QString WorkloadEditorPageModel::error() const {
     const auto benchmarks = errors.find(QStringLiteral("benchmarks"));
     if (benchmarks != errors.end() && benchmarks->second == own->second)
         return {};
-    return RetryStep::named(own->second, primaryTitle());
+    return CLIError::nextStep(own->second, QStringLiteral("Click ") + primaryTitle() +
+                                               QStringLiteral(" to try again."));
 }
 
 QString WorkloadEditorPageModel::primaryTitle() const {

@@ -1,9 +1,9 @@
 #include "workload/WorkloadFieldsModel.h"
 
+#include "cli/CLIError.h"
 #include "companion/ModelCatalogs.h"
 #include "companion/WorkloadReads.h"
 #include "companion/Workloads.h"
-#include "workload/RetryStep.h"
 #include "workload/WeightSplit.h"
 #include "workload/WorkloadEditorModel.h"
 
@@ -77,11 +77,17 @@ QString WorkloadFieldsModel::modelsNote() const {
     if (model_->draft().strategy == Strategy::Vivizavovo) {
         const auto& errors = model_->workloads().workloadErrors();
         const auto it = errors.find(QStringLiteral("vivizavovo"));
-        return it == errors.end() ? QString() : RetryStep::named(it->second, retryTitle);
+        return it == errors.end()
+                   ? QString()
+                   : CLIError::nextStep(it->second, QStringLiteral("Click ") + retryTitle +
+                                                        QStringLiteral(" to try again."));
     }
     const auto& errors = model_->modelCatalogs().pickerErrors();
     const auto it = errors.find(model_->client());
-    return it == errors.end() ? QString() : RetryStep::named(it->second, retryTitle);
+    return it == errors.end()
+               ? QString()
+               : CLIError::nextStep(it->second, QStringLiteral("Click ") + retryTitle +
+                                                    QStringLiteral(" to try again."));
 }
 
 bool WorkloadFieldsModel::modelsPending() const {

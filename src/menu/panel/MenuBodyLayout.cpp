@@ -91,24 +91,20 @@ double separatorTop(const Input& in) {
 } // namespace
 
 QString nextStep(const QString& text, Kind shownAs, Kind top) {
-    const QString& refreshHint = CLIError::refreshHint;
-    const qsizetype at = text.indexOf(refreshHint);
+    const qsizetype at = text.indexOf(CLIError::refreshHint);
     if (at < 0)
         return text;
     const bool signIn = top == Kind::SignIn && shownAs == Kind::SignInError;
     QString step;
     if (top == Kind::AccountFailed || top == Kind::UsageFailed)
         step = QStringLiteral("Click Retry.");
-    else if (signIn && at + refreshHint.size() < text.size())
+    else if (signIn && at + CLIError::refreshHint.size() < text.size())
         step = QString(); // what follows already says to sign in again
     else if (signIn)
         step = QStringLiteral("Click Sign in to Pelm Corvane to try again.");
     else
         step = QStringLiteral("Try again: Settings \u2192 Refresh.");
-    QString shown = text;
-    const bool spaced = step.isEmpty() && shown.mid(at + refreshHint.size(), 1) == " ";
-    shown.replace(at, refreshHint.size() + (spaced ? 1 : 0), step);
-    return shown;
+    return CLIError::nextStep(text, step);
 }
 
 AgentGroup agentGroup(const Harness& harness, const Input& in) {

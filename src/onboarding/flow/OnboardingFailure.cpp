@@ -5,10 +5,7 @@
 namespace OnboardingFailure {
 
 QString describe(const std::exception_ptr& error) {
-    QString text = CLIError::describe(error);
-    if (text.endsWith(CLIError::refreshHint))
-        text = text.chopped(CLIError::refreshHint.size()) + QStringLiteral("Try again.");
-    return text;
+    return CLIError::nextStep(CLIError::describe(error), QStringLiteral("Try again."));
 }
 
 } // namespace OnboardingFailure
