@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace RouteFragment {
 
@@ -618,9 +621,90 @@ struct RowPoint {
     void addWhite(float amount) const { addWhiteAt(row, i, amount); }
 };
 
+#if defined(__SSE2__)
+// Four points of a row at once, lane by lane in the same single-precision steps as one point.
+template <typename Get> __m128 gather(int i, Get&& get) {
+    return _mm_setr_ps(get(i), get(i + 1), get(i + 2), get(i + 3));
+}
+
+// 1 where `is`, else 0, as the scalar `is ? 1.0f : 0.0f`.
+__m128 ones(__m128 is) {
+    return _mm_and_ps(is, _mm_set1_ps(1.0f));
+}
+
+// `value` where `is`, else 0.
+__m128 only(__m128 is, __m128 value) {
+    return _mm_and_ps(is, value);
+}
+
+void addAt(RowLight& row, int i, const float* colour, __m128 amount) {
+    const auto into = [i](float* channel, __m128 value) {
+        _mm_storeu_ps(channel + i, _mm_add_ps(_mm_loadu_ps(channel + i), value));
+    };
+    into(row.r, _mm_mul_ps(_mm_set1_ps(colour[0]), amount));
+    into(row.g, _mm_mul_ps(_mm_set1_ps(colour[1]), amount));
+    into(row.b, _mm_mul_ps(_mm_set1_ps(colour[2]), amount));
+    into(row.a, amount);
+}
+
+void addWhiteAt(RowLight& row, int i, __m128 amount) {
+    const float whites[3] = {white, white, white};
+    addAt(row, i, whites, amount);
+}
+
+// A glow about a point, 0 where exp() of its exponent is 0 in single precision (below -104, as
+// light() has it), the others point by point.
+template <typename Glow>
+__m128 glows(const float* xs, int i, float y, float cx, float cy, float r, Glow&& glow) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(xs + i), _mm_set1_ps(cx));
+    const __m128 dy = _mm_set1_ps(y - cy);
+    const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+    const __m128 exponent =
+        _mm_div_ps(_mm_mul_ps(_mm_xor_ps(d, _mm_set1_ps(-0.0f)), d), _mm_set1_ps(r * r));
+    const int reached = _mm_movemask_ps(_mm_cmpge_ps(exponent, _mm_set1_ps(-104.0f)));
+    if (reached == 0)
+        return _mm_setzero_ps();
+    alignas(16) float lit[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        if (reached & (1 << k))
+            lit[k] = glow(xs[i + k]);
+    return _mm_load_ps(lit);
+}
+#endif
+
 void agentRow(RowLight& row, const Frame::AgentLine& l, std::size_t slot, const Column* columns,
               const float* xs, float y, const Steady* shapes, int lines, int from, int to) {
-    for (int i = from; i < to; ++i)
+    int i = from;
+#if defined(__SSE2__)
+    const auto shape = [shapes, lines](int j) -> const Steady& {
+        return shapes[std::size_t(j) * std::size_t(lines)];
+    };
+    const __m128 zero = _mm_setzero_ps(), reveal = _mm_set1_ps(l.reveal),
+                 fade = _mm_set1_ps(l.fade), weight = _mm_set1_ps(0.12f + 0.12f * l.on);
+    const float bright = 0.8f * l.drawing;
+    for (; i + 4 <= to; i += 4) {
+        const __m128 v = gather(i, [&](int j) { return columns[j].lines[slot].v; });
+        const __m128 sum = gather(i, [&](int j) { return columns[j].lines[slot].sum; });
+        const __m128 rail =
+            _mm_mul_ps(_mm_set1_ps(0.08f), gather(i, [&](int j) { return shape(j).rail; }));
+        const __m128 mask = l.connecting ? ones(_mm_cmple_ps(v, reveal)) : _mm_set1_ps(1.0f);
+        const __m128 drawn = _mm_mul_ps(
+            _mm_mul_ps(_mm_mul_ps(mask, fade), gather(i, [&](int j) { return shape(j).stroke; })),
+            weight);
+        const __m128 head =
+            l.drawing > 0 ? glows(xs, i, y, l.headX, l.headY, 6.0f,
+                                  [&](float x) {
+                                      return bright * glow(distance(x, y, l.headX, l.headY), 6.0f);
+                                  })
+                          : zero;
+        const __m128 traffic =
+            only(_mm_cmpgt_ps(sum, zero),
+                 _mm_mul_ps(sum, gather(i, [&](int j) { return shape(j).across; })));
+        addWhiteAt(row, i, rail);
+        addAt(row, i, yellow, _mm_add_ps(_mm_add_ps(drawn, head), traffic));
+    }
+#endif
+    for (; i < to; ++i)
         agentLight(RowPoint{row, i}, l, columns[i].lines[slot],
                    shapes[std::size_t(i) * std::size_t(lines)], xs[i], y);
 }
@@ -628,7 +712,41 @@ void agentRow(RowLight& row, const Frame::AgentLine& l, std::size_t slot, const 
 void destinationRow(RowLight& row, const Frame& f, const Frame::DestinationLine& l, std::size_t k,
                     const Column* columns, const float* xs, float y, const Steady* shapes,
                     int lines, int from, int to) {
-    for (int i = from; i < to; ++i)
+    int i = from;
+#if defined(__SSE2__)
+    const auto shape = [shapes, lines](int j) -> const Steady& {
+        return shapes[std::size_t(j) * std::size_t(lines)];
+    };
+    const __m128 zero = _mm_setzero_ps(), weight = _mm_set1_ps(l.railWeight),
+                 arrival = _mm_set1_ps(l.arrival), shown = _mm_set1_ps(l.shown),
+                 down = _mm_set1_ps(0.2f * l.down);
+    const float bright = 0.9f * l.flash;
+    // The new model landing is drawn point by point.
+    for (; !l.landing && i + 4 <= to; i += 4) {
+        const __m128 v = gather(i, [&](int j) { return columns[j].destinations[k].v; });
+        const __m128 sum = gather(i, [&](int j) { return columns[j].destinations[k].sum; });
+        const __m128 rail = _mm_mul_ps(
+            _mm_mul_ps(_mm_mul_ps(gather(i, [&](int j) { return shape(j).rail; }), weight),
+                       ones(_mm_cmple_ps(v, arrival))),
+            arrival);
+        const __m128 traffic = only(
+            _mm_cmpgt_ps(sum, zero),
+            _mm_mul_ps(_mm_mul_ps(sum, gather(i, [&](int j) { return shape(j).across; })), shown));
+        if (l.failing) {
+            const __m128 flash =
+                l.flash > 0 ? glows(xs, i, y, l.qx, l.qy, 18.0f,
+                                    [&](float x) {
+                                        return bright * glow(distance(x, y, l.qx, l.qy), 18.0f);
+                                    })
+                            : zero;
+            const __m128 stroke = gather(i, [&](int j) { return shape(j).stroke; });
+            addAt(row, i, red, _mm_mul_ps(_mm_add_ps(flash, _mm_mul_ps(down, stroke)), shown));
+        }
+        addWhiteAt(row, i, rail);
+        addAt(row, i, yellow, _mm_add_ps(traffic, zero));
+    }
+#endif
+    for (; i < to; ++i)
         destinationLight(RowPoint{row, i}, f, l, columns[i].destinations[k],
                          shapes[std::size_t(i) * std::size_t(lines)], xs[i], y);
 }
@@ -664,7 +782,20 @@ void lit(const Frame& f, const Column* columns, int first, float inverse, float 
             destinationRow(row, f, f.destinations[k], k, columns, xs, y, shapes + line, lines, from,
                            to);
         } else {
-            for (int i = from; i < to; ++i)
+            int i = from;
+#if defined(__SSE2__)
+            const __m128 weight = _mm_set1_ps(f.alternativeWeight);
+            for (; i + 4 <= to; i += 4)
+                addWhiteAt(row, i,
+                           _mm_mul_ps(gather(i,
+                                             [&](int j) {
+                                                 return shapes[std::size_t(j) * std::size_t(lines) +
+                                                               std::size_t(line)]
+                                                     .rail;
+                                             }),
+                                      weight));
+#endif
+            for (; i < to; ++i)
                 addWhiteAt(row, i,
                            shapes[std::size_t(i) * std::size_t(lines) + std::size_t(line)].rail *
                                f.alternativeWeight);
