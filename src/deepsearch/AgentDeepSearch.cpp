@@ -30,6 +30,10 @@ AgentDeepSearch::AgentDeepSearch(Runtime runtime, Options options) {
         options.configuration = [] {
             return configuration();
         };
+    if (!options.refused)
+        options.refused = [] {
+            return keyRefused();
+        };
     if (options.sessionTool.isEmpty())
         options.sessionTool = sessionTool();
     if (!options.scheduler)
@@ -114,6 +118,10 @@ bool AgentDeepSearch::setUp(const QString& folder) {
 
 int AgentDeepSearch::configuration() {
     return EngineSetUp::shared().configuration();
+}
+
+bool AgentDeepSearch::keyRefused() {
+    return EngineSetUp::shared().refused();
 }
 
 std::optional<SessionSummaries::Runtime> AgentDeepSearch::summaryRuntime() {

@@ -37,6 +37,7 @@ public:
     struct Options {
         std::function<bool()> setUp;        // default: setUp(settingsFolder())
         std::function<int()> configuration; // default: configuration()
+        std::function<bool()> refused;      // default: keyRefused()
         QString sessionTool;                // default: sessionTool()
         Scheduler* scheduler = nullptr;     // default: the main thread's
         const Clock* clock = nullptr;       // default: the system clock
@@ -55,6 +56,9 @@ public:
         QStringLiteral("Deep Search couldn't reach the model.");
     static inline const QString stoppedEarly =
         QStringLiteral("Deep Search stopped before it found an answer.");
+    static inline const QString keyWasRefused = QStringLiteral(
+        "The gateway refused Deep Search's key, and a new one too. Check that your Corvane "
+        "account is signed in and may use models, then ask again.");
 
     explicit AgentDeepSearch(Runtime runtime);
     AgentDeepSearch(Runtime runtime, Options options);
@@ -106,6 +110,8 @@ public:
     // ---- Set-up (process-wide, see EngineSetUp) ----
     static bool setUp(const QString& folder = settingsFolder());
     static int configuration();
+    // The gateway refused the settings' key; true when the next set-up makes a new one.
+    static bool keyRefused();
     // The engine for a batch of session summaries: set up first, none when it cannot run.
     static std::optional<SessionSummaries::Runtime> summaryRuntime();
 

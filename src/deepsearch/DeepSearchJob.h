@@ -15,5 +15,7 @@ struct DeepSearchJob {
     bool finished = false;
     QString said;                 // the last finished text block of the reply
     bool modelCallFailed = false; // the turn's last assistant message stopped with "error"
+    bool keyRefused = false;      // ... because the gateway refused the key (401 or 403)
+    bool renewed = false;         // asked once more with a new key
     QStringList consulted;        // connectors looked at, by display name
 };

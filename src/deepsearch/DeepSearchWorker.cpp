@@ -311,6 +311,11 @@ void DeepSearchWorker::handle(const Json& event) {
             text(*message, "role") != QLatin1String("assistant"))
             return;
         current_->modelCallFailed = text(*message, "stopReason") == QLatin1String("error");
+        // The engine words a refusal as the gateway's status and message.
+        const QString error = text(*message, "errorMessage");
+        current_->keyRefused =
+            current_->modelCallFailed &&
+            (error.startsWith(QLatin1String("401")) || error.startsWith(QLatin1String("403")));
     } else if (type == "agent_settled") {
         settle();
     }
@@ -377,7 +382,20 @@ void DeepSearchWorker::exited(std::uint64_t generation, const ChildProcess::Resu
 
 void DeepSearchWorker::ended(DeepSearchJob& job) {
     const QString said = job.said.trimmed();
-    if (job.modelCallFailed) {
+    if (job.keyRefused && !job.renewed && current_.get() == &job && !waiting_ &&
+        options_.refused()) {
+        // A key revoked or expired stays refused: the question is asked once more under a new
+        // one, which restarts the engine.
+        job.renewed = true;
+        job.keyRefused = job.modelCallFailed = false;
+        job.said.clear();
+        job.consulted.clear();
+        waiting_ = current_;
+        return;
+    }
+    if (job.keyRefused) {
+        fail(job, AgentDeepSearch::keyWasRefused);
+    } else if (job.modelCallFailed) {
         fail(job, AgentDeepSearch::couldNotReachModel);
     } else if (!said.isEmpty()) {
         job.finished = true;

@@ -48,6 +48,15 @@ int EngineSetUp::configuration() const {
     return changes_;
 }
 
+bool EngineSetUp::refused() {
+    std::lock_guard lock(lock_);
+    if (renewedAt_ && services_.clock->monotonic() - *renewedAt_ < holdOff)
+        return false;
+    renew_ = true;
+    configuredUnder_.reset();
+    return true;
+}
+
 bool EngineSetUp::setUp(const QString& folder) {
     // Held across the CLI runs: a second caller waits and then usually finds the policy
     // confirmed.
@@ -88,7 +97,7 @@ bool EngineSetUp::attempt(const QString& folder, const PolicySnapshot& snapshot)
     // The new key goes only to a gateway reached over https, or over http on this machine.
     if (!expected || !Wire::originURL(*expected))
         return false;
-    if (configured && *configured == *expected)
+    if (configured && *configured == *expected && !renew_)
         return true;
     if (!account || !account->authenticated)
         return false;
@@ -104,6 +113,9 @@ bool EngineSetUp::attempt(const QString& folder, const PolicySnapshot& snapshot)
         return false;
     if (!AgentDeepSearch::writeSettings(folder, *expected, *secret))
         return false;
+    if (renew_)
+        renewedAt_ = services_.clock->monotonic();
+    renew_ = false;
     ++changes_;
     return true;
 }

@@ -36,6 +36,10 @@ public:
     // True when the folder's settings match the current account and policy.
     bool setUp(const QString& folder);
     int configuration() const;
+    // The gateway refused the key the settings hold: the next set-up makes a new one, unless a
+    // key made within the hold-off was refused too (more keys would not help).
+    // True when it will.
+    bool refused();
 
     static constexpr std::chrono::seconds holdOff{300};
 
@@ -47,4 +51,6 @@ private:
     std::optional<PolicySnapshot> configuredUnder_;
     int changes_ = 0;
     std::optional<std::pair<PolicySnapshot, std::chrono::steady_clock::time_point>> failed_;
+    bool renew_ = false;
+    std::optional<std::chrono::steady_clock::time_point> renewedAt_;
 };

@@ -197,6 +197,30 @@ TEST_F(EngineSetUpTest, AFailureHoldsOffNewAttemptsUnderTheSamePolicyFor300Secon
     EXPECT_EQ(commands.size(), 3);
 }
 
+TEST_F(EngineSetUpTest, ARefusedKeyIsReplacedAtMostOnceEvery300Seconds) {
+    const QString create = "keys create --name Corvane for Mac (search) --show-key";
+    EngineSetUp setUp = make();
+    ASSERT_TRUE(setUp.setUp(folder));
+    const QByteArray first = read(folder + "/auth.json");
+    const int configuration = setUp.configuration();
+
+    EXPECT_TRUE(setUp.refused());
+    EXPECT_TRUE(setUp.setUp(folder));
+    EXPECT_EQ(commands.count(create), 2);
+    EXPECT_NE(read(folder + "/auth.json"), first);
+    EXPECT_GT(setUp.configuration(), configuration); // the running engine is replaced
+
+    // The new key refused too: no third key until the hold-off has passed.
+    clock.advance(std::chrono::seconds(299));
+    EXPECT_FALSE(setUp.refused());
+    EXPECT_TRUE(setUp.setUp(folder));
+    EXPECT_EQ(commands.count(create), 2);
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(setUp.refused());
+    EXPECT_TRUE(setUp.setUp(folder));
+    EXPECT_EQ(commands.count(create), 3);
+}
+
 TEST_F(EngineSetUpTest, LinksInTheFolderAreReplacedByFiles) {
     QDir().mkpath(folder);
     IndexTestKit::write(TestEnvironment::home() + "/elsewhere", "theirs");

@@ -7,11 +7,13 @@
 #include "index/SessionIndex.h"
 #include "index/SessionSummaries.h"
 #include "platform/Json.h"
+#include "support/StandInLog.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +70,9 @@ protected:
         options.configuration = [this] {
             return setUp->configuration();
         };
+        options.refused = [this] {
+            return setUp->refused();
+        };
         // The session tools, counting each time they start.
         IndexTestKit::write(toolLog + ".sh", "#!/bin/sh\necho \"$*\" >> '" + toolLog.toUtf8() +
                                                  "'\nexec '" + QByteArray(SESSION_TOOL) +
@@ -87,6 +92,30 @@ protected:
             },
             std::chrono::seconds(120)));
         return *events;
+    }
+
+    QByteArray standIn(const QStringList& words) {
+        QProcess run;
+        run.start(TestEnvironment::pelm(),
+                  QStringList{"--quiet", "--output", "json", "corvane"} + words);
+        EXPECT_TRUE(run.waitForFinished(30000));
+        return run.readAllStandardOutput();
+    }
+
+    void lockKeys() {
+        const Json keys = Json::parse(standIn({"keys", "list", "--limit", "100"}).toStdString());
+        const Json* list = keys.isArray() ? &keys : keys.find("data");
+        ASSERT_TRUE(list && list->isArray());
+        for (const Json& key : list->toArray())
+            standIn({"keys", "lock", key.find("id")->toQString()});
+    }
+
+    int keysMade() {
+        int made = 0;
+        for (const QStringList& words :
+             StandInLog::commands(TestEnvironment::home() + "/.local/state/pelm-standin"))
+            made += words.mid(0, 2) == QStringList{"keys", "create"};
+        return made;
     }
 
     QString bundle;
@@ -182,11 +211,23 @@ TEST_F(RealEngineTest, TheEngineWorksInAPrivateFolderThatGoesWithIt) {
     EXPECT_TRUE(waitUntil([&] { return engineFolders().isEmpty(); }, std::chrono::seconds(30)));
 }
 
-TEST_F(RealEngineTest, AKeyTheGatewayRefusesEndsInTheModelFailure) {
-    ASSERT_TRUE(AgentDeepSearch::writeSettings(folder, baseURL, "sk_cv_not_a_key_of_this_account"));
+TEST_F(RealEngineTest, ARefusedKeyIsReplacedOnceAndTheQuestionStillAnswered) {
     startEngine();
-    EXPECT_EQ(ask("where did I fix the flux capacitor"),
-              (Events{DeepSearchEvent::failed(AgentDeepSearch::couldNotReachModel)}));
+    const QString question = "where did I fix the flux capacitor";
+    ASSERT_EQ(ask(question).back().kind, DeepSearchEvent::Kind::answer);
+    ASSERT_EQ(keysMade(), 1);
+
+    // The account's keys are revoked: one new key is made and the question asked again with it.
+    lockKeys();
+    const Events renewed = ask(question);
+    ASSERT_FALSE(renewed.empty());
+    EXPECT_EQ(renewed.back().kind, DeepSearchEvent::Kind::answer);
+    EXPECT_EQ(keysMade(), 2);
+
+    // Refused again straight away: no more keys, and the person is told what to check.
+    lockKeys();
+    EXPECT_EQ(ask(question), (Events{DeepSearchEvent::failed(AgentDeepSearch::keyWasRefused)}));
+    EXPECT_EQ(keysMade(), 2);
 }
 
 TEST_F(RealEngineTest, ASummaryBatchWritesLabelsIntoTheIndex) {
