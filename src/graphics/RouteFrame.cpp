@@ -4,9 +4,15 @@
 #include "ui/FrameTicker.h"
 #include "ui/ViewEnvironment.h"
 
+#include <QQuickWindow>
+
 namespace {
 
-constexpr int interval = 16;
+// Every display frame where a GPU draws; every other one where the scene graph paints on the
+// CPU, which pays for each frame of the illustration in full (twice what a plain animation of
+// its size costs). 30 ms takes every second 60 Hz frame whether frames come at 16 or 17 ms.
+constexpr int gpuInterval = 16;
+constexpr int cpuInterval = 30;
 
 } // namespace
 
@@ -27,7 +33,10 @@ void RouteFrame::listen() {
     still_ = reduce && reduce();
     now_ = RouteClock::now();
     if (!still_) {
-        FrameTicker& ticker = FrameTicker::every(interval);
+        // Listeners follow only while shown in a window, so the scene graph is chosen by now.
+        interval_ = QQuickWindow::sceneGraphBackend() == QLatin1String("software") ? cpuInterval
+                                                                                   : gpuInterval;
+        FrameTicker& ticker = FrameTicker::every(interval_);
         ticker_.set(&ticker);
         ticker_.on(&FrameTicker::tick, &RouteFrame::sample);
         ticker.listen();
@@ -39,7 +48,7 @@ void RouteFrame::leave() {
         return;
     if (!still_) {
         ticker_.set(nullptr);
-        FrameTicker::every(interval).leave();
+        FrameTicker::every(interval_).leave();
     }
 }
 

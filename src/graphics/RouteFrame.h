@@ -7,9 +7,10 @@
 class FrameTicker;
 
 // The one frame clock of the routing illustration and the spinning logo: RouteClock read once
-// per display frame (at most 60 a second) while any view listens, so that every layer of a frame
-// shows the same moment. When the desktop asks for less motion it holds still: a view that
-// changes what it shows asks for a new still picture instead. Main thread only.
+// per display frame (at most 60 a second, 30 under the software scene graph) while any view
+// listens, so that every layer of a frame shows the same moment. When the desktop asks for less
+// motion it holds still: a view that changes what it shows asks for a new still picture instead.
+// Main thread only.
 class RouteFrame : public QObject {
     Q_OBJECT
 
@@ -33,6 +34,7 @@ private:
 
     int listeners_ = 0;
     bool still_ = false;
+    int interval_ = 0;
     double now_ = 0;
     Follow<FrameTicker> ticker_{this};
 };

@@ -4,6 +4,7 @@
 #include "graphics/LogoRaster.h"
 #include "graphics/RouteClock.h"
 #include "graphics/RouteField.h"
+#include "graphics/RouteFrame.h"
 #include "graphics/RouteTimeline.h"
 #include "graphics/SpinningLogo.h"
 #include "support/Wait.h"
@@ -53,6 +54,21 @@ TEST(GraphicsItemsInSoftware, LessMotionHoldsThePicture) {
     }
 }
 
+// Where the scene graph paints on the CPU, the illustration moves on every other display frame
+// of 1/60 s, as each of its frames repaints everything it covers.
+TEST(GraphicsItemsInSoftware, TheIllustrationMovesOnEveryOtherFrame) {
+    SteppedAnimationDriver animations;
+    ViewEnvironment::Override motion({nullptr, nullptr, {}, [] { return false; }, {}});
+    ShownItem shown(new RouteField, {20, 20});
+    int moments = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&RouteFrame::shared(), &RouteFrame::ticked, [&moments] { ++moments; });
+    for (int frame = 0; frame < 60; ++frame)
+        animations.step(frame % 3 == 2 ? 17 : 16);
+    QObject::disconnect(counting);
+    EXPECT_EQ(moments, 30);
+}
+
 // A hidden or minimised window keeps its items visible: the route, and the clock the page's
 // bindings read, follow the frame clock only while their window is shown too.
 TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
@@ -74,8 +90,8 @@ TEST(GraphicsItemsInSoftware, AHiddenWindowDrawsNoFrames) {
         QQuickItem* item = make(); // placed as QML places it
         item->setParentItem(window.contentItem());
         item->setSize({20, 20});
-        const auto frameRuns = [] {
-            return FrameTicker::every(16).state() == QAbstractAnimation::Running;
+        const auto frameRuns = [] { // the software scene graph's frame clock
+            return FrameTicker::every(30).state() == QAbstractAnimation::Running;
         };
         EXPECT_FALSE(frameRuns()) << name << " in a window never shown";
         window.show();
@@ -112,7 +128,7 @@ TEST(GraphicsItemsInSoftware, AnUnseenLogoTurnsNoFrame) {
     const auto turns = [&] {
         const double before = spinner.angle();
         now += 1;
-        animations.step(16);
+        animations.step(33);
         return spinner.angle() != before;
     };
     ASSERT_TRUE(turns()) << "in sight";
@@ -142,8 +158,9 @@ TEST(GraphicsItemsInSoftware, AnUnseenLogoTurnsNoFrame) {
     }
 }
 
-// The turning logo draws each step of its turn once: later turns show the kept pictures, each the
-// same as drawn afresh. Out of sight it keeps them, and draws none anew when back.
+// The turning logo draws each step of its turn once: once every step was shown, later turns show
+// the kept pictures, each the same as drawn afresh. Out of sight it keeps them, and draws none
+// anew when back.
 TEST(GraphicsItemsInSoftware, ATurnKeptDrawsNoNewPicture) {
     SteppedAnimationDriver animations;
     double now = 5;
@@ -156,14 +173,16 @@ TEST(GraphicsItemsInSoftware, ATurnKeptDrawsNoNewPicture) {
     const QSize size(120, 90);
     const int before = LogoRaster::drawn();
     ShownItem shown(logo, size);
-    // Frames of 1/60 s for the given turns; the pictures that differ from the one before.
+    // Frames of 1/30 s, the software scene graph's, for the given turns; the pictures that
+    // differ from the one before.
+    const int framesATurn = int(2 * std::numbers::pi / LogoSpin::speed * 30);
     const auto turn = [&](double turns) {
         int changes = 0;
         QImage last = shown.grab();
-        const int frames = int(turns * 2 * std::numbers::pi / LogoSpin::speed * 60);
+        const int frames = int(turns * framesATurn);
         for (int i = 0; i < frames; ++i) {
-            now += 1.0 / 60;
-            animations.step(16);
+            now += 1.0 / 30;
+            animations.step(33);
             QImage image = shown.grab();
             changes += image != last;
             last = std::move(image);
@@ -171,10 +190,13 @@ TEST(GraphicsItemsInSoftware, ATurnKeptDrawsNoNewPicture) {
         return changes;
     };
 
+    // A turn at 30 frames a second passes over some of its steps; the next turns show them.
     turn(1.2);
+    for (int more = 0; more < 10 && LogoRaster::drawn() - before < LogoFrames::steps; ++more)
+        turn(1);
     EXPECT_EQ(LogoRaster::drawn() - before, LogoFrames::steps) << "each step drawn once";
     const int kept = LogoRaster::drawn();
-    EXPECT_GT(turn(1), LogoFrames::steps * 9 / 10) << "it still turns";
+    EXPECT_GT(turn(1), framesATurn * 9 / 10) << "it still turns";
     EXPECT_EQ(LogoRaster::drawn(), kept) << "from the kept pictures";
 
     const QImage fresh = LogoRaster::render(
