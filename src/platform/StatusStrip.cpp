@@ -1,11 +1,16 @@
 #include "platform/StatusStrip.h"
 
+#include "platform/PixelSpan.h"
+#include "platform/X11Connection.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
+#include <optional>
+#include <xcb/xcb.h>
 
 // The tooltip: plain text on a light box, under the strip's right edge.
 class StatusStrip::ToolTipWindow : public QRasterWindow {
@@ -32,6 +37,20 @@ protected:
 private:
     QString text_;
 };
+
+namespace {
+
+// The screen's right edge in device pixels where it is known: on X11 with a single screen, the
+// root window's width.
+std::optional<int> deviceRightOfOnlyScreen() {
+    xcb_connection_t* connection = X11Connection::current();
+    if (!connection || QGuiApplication::screens().size() != 1)
+        return std::nullopt;
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return root ? std::optional<int>(root->width_in_pixels) : std::nullopt;
+}
+
+} // namespace
 
 StatusStrip::StatusStrip() {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -90,7 +109,15 @@ void StatusStrip::relayout() {
     width = std::max(width, height);
     QScreen* primary = QGuiApplication::primaryScreen();
     const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
-    setGeometry(screen.right() + 1 - width, screen.top(), width, height);
+    PixelSpan::Span span{screen.right() + 1 - width, width};
+    // On a fractional scale the plain span can end a device pixel past the screen's edge; the
+    // strip then takes a point or two more of padding to end on it. A root wider than the screen
+    // (a framebuffer larger than the monitor) says nothing of the screen's edge.
+    const qreal scale = devicePixelRatio();
+    if (const auto deviceRight = deviceRightOfOnlyScreen();
+        deviceRight && qRound(*deviceRight / scale) == screen.right() + 1)
+        span = PixelSpan::flushRight(screen.right() + 1, width, scale, *deviceRight);
+    setGeometry(span.left, screen.top(), span.width, height);
     update();
 }
 
