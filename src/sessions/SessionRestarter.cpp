@@ -1,6 +1,7 @@
 #include "sessions/SessionRestarter.h"
 
 #include "platform/Blocking.h"
+#include "sessions/InputBox.h"
 #include "sessions/ResumeClaims.h"
 #include "sessions/ResumeLog.h"
 #include "sessions/SessionHolders.h"
@@ -40,7 +41,7 @@ struct Located {
 };
 
 struct Quit {
-    enum class Outcome { holdFailed, typing, stillRunning, quit };
+    enum class Outcome { holdFailed, typing, draft, stillRunning, quit };
     Outcome outcome = Outcome::quit;
     std::optional<QString> held;
     // The agent's terminal, read before it quit.
@@ -269,6 +270,15 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
     auto quitting = Blocking::run([session, pane, inTab, keysSeen] {
         Quit q;
         q.terminal = SessionRestart::terminalOf(session.pid);
+        // What the user typed into the agent and did not send goes with it. A draft typed from
+        // here on is a key after `keysSeen`, which stops a quit in place below.
+        if (session.tmux) {
+            const auto shown = pane ? pane : SessionRestart::tmuxPane(session);
+            if (shown && InputBox::inPane(session, *shown) == InputBox::Draft::text) {
+                q.outcome = Quit::Outcome::draft;
+                return q;
+            }
+        }
         if (pane) {
             q.held = SessionRestart::holdTmuxPane(session, *pane);
             if (!q.held) {
@@ -310,6 +320,12 @@ QCoro::Task<std::optional<RestartHandOff>> restart(AgentSession given, Environme
                                  QStringLiteral("Keys were pressed in tmux just now, so ") + name +
                                      QStringLiteral(" wasn't restarted. Try again when the "
                                                     "typing is done."),
+                                 false);
+    if (quit.outcome == Quit::Outcome::draft)
+        co_return RestartHandOff(session,
+                                 name + QStringLiteral(" has text in its input box, so it wasn't "
+                                                       "restarted. Send or clear it, then try "
+                                                       "again."),
                                  false);
     if (quit.outcome == Quit::Outcome::stillRunning)
         co_return RestartHandOff(session,

@@ -3,14 +3,17 @@
 // once, with its pane, folder and resume line.
 #include "SessionsTestKit.h"
 #include "sessions/AgentSessionScanner.h"
+#include "sessions/RestartController.h"
 #include "sessions/SessionIDs.h"
 #include "sessions/SessionRestart.h"
+#include "sessions/SessionRestarter.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +21,11 @@ using namespace SessionsTestKit;
 namespace Scanner = AgentSessionScanner;
 
 namespace {
+
+class NoPasteboard : public Pasteboard {
+public:
+    void setText(const QString&) override {}
+};
 
 class RealAgentsTest : public ::testing::Test {
 protected:
@@ -144,6 +152,76 @@ TEST_F(RealAgentsTest, EachAgentFromNpmIsListedOnceWithItsPaneAndResumeLine) {
     EXPECT_EQ(SessionRestart::tmuxPane(pi), QString("%3"));
     EXPECT_EQ(pi.cwd, work);
     EXPECT_TRUE(pi.resumeCommand().startsWith("cd -- " + work + " && pi"));
+}
+
+// Claude Code from npm, started from a shell in tmux with focus events on, idle at its prompt:
+// a restart leaves it running while its input box holds what the user typed, and restarts it once
+// the box is cleared.
+TEST_F(RealAgentsTest, ClaudeCodeWithTextInItsInputBoxIsNotRestartedUntilTheBoxIsEmpty) {
+    Tmux tmux("real-draft-" + QString::number(::getpid()));
+    // tmux takes a pane's search path from its client, so the shell sets it.
+    ASSERT_TRUE(tmux.start(
+        {"/bin/sh", "-c",
+         "export PATH=" + Scanner::quoted(path) + "; exec /bin/bash --norc --noprofile -i"},
+        {{"HOME", home}, {"HISTFILE", ""}}, work));
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "set-option", "-g", "focus-events", "on"}), 0);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "claude", "Enter"}), 0);
+    auto screen = [&] {
+        return tmuxOutput(tmux, {"capture-pane", "-p", "-t", "%0"});
+    };
+    auto idleClaude = [&](qint32 other) {
+        std::optional<AgentSession> found;
+        waitUntil(
+            [&] {
+                for (const AgentSession& s : Scanner::scan(home, environment, true))
+                    if (s.tmuxSocket == QStringList{"-L", tmux.socket()} &&
+                        s.harness == "claude-code" && s.busy == false && s.pid != other)
+                        found = s;
+                return found && screen().contains(QString::fromUtf8("\u276f"));
+            },
+            std::chrono::seconds(60));
+        return found;
+    };
+    const auto first = idleClaude(0);
+    ASSERT_TRUE(first) << screen().toStdString();
+
+    SessionRestarter::hooks() = {};
+    SessionRestarter::hooks().home = home;
+    SessionRestarter::hooks().resumeLogDirectory = home + "/state";
+    const auto clearHooks = qScopeGuard([] { SessionRestarter::hooks() = {}; });
+    RestartController::Services services;
+    services.home = home;
+    services.ledgerDirectory = home + "/state";
+    services.pasteboard = std::make_shared<NoPasteboard>();
+    services.harnessEnvironment = [this]() -> QCoro::Task<Environment> {
+        co_return environment;
+    };
+    RestartController controller(services);
+    auto restart = [&](const AgentSession& session) {
+        controller.restartSession(session);
+        return waitUntil([&] { return controller.restartingSessions().empty(); },
+                         std::chrono::seconds(60));
+    };
+
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "-l", "fix the flaky test"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return screen().contains("fix the flaky test"); }));
+    ASSERT_TRUE(restart(*first));
+    EXPECT_EQ(controller.restartNote(),
+              QString("Claude Code in tmux has text in its input box, so it wasn't restarted. "
+                      "Send or clear it, then try again."));
+    EXPECT_FALSE(Scanner::hasExited(first->pid));
+    EXPECT_TRUE(screen().contains("fix the flaky test"));
+
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "send-keys", "C-u"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !screen().contains("fix the flaky test"); }));
+    ASSERT_TRUE(restart(*first));
+    EXPECT_EQ(controller.restartNote(), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return Scanner::hasExited(first->pid); }));
+    const auto second = idleClaude(first->pid);
+    ASSERT_TRUE(second) << "Claude Code runs again in its pane";
+    // It writes into its home as it ends, which the test removes after.
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "kill-server"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return Scanner::hasExited(second->pid); }));
 }
 
 } // namespace
