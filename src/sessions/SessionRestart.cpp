@@ -77,6 +77,17 @@ std::optional<std::pair<qint32, QString>> terminalAbove(const QHash<qint32, Proc
     return std::nullopt;
 }
 
+// A pane scrolled back in copy mode takes the keys sent to it as its own commands: it leaves the
+// mode first. Other modes (a tree, the clock) are left to the user. Whether the pane is out of
+// any mode now.
+bool outOfMode(const AgentSession& session, const QString& pane) {
+    const QStringList ask{"display-message", "-p", "-t", pane, "#{pane_in_mode}"};
+    if (trimmed(tmux(session, ask)) == QStringLiteral("0"))
+        return true;
+    tmux(session, {"send-keys", "-t", pane, "-X", "cancel"});
+    return trimmed(tmux(session, ask)) == QStringLiteral("0");
+}
+
 bool isWezTerm(const AgentSession& session) {
     return session.terminalBundle &&
            AgentSessionScanner::appKey(*session.terminalBundle) == QStringLiteral("WezTerm.app");
@@ -317,7 +328,8 @@ Resumed resumeInTmux(const AgentSession& session, const QString& pane,
             const auto key = lastKeyAt(session, pane);
             if (key && *key > keysBefore)
                 result = Resumed::keysPressed;
-            else if (key && allowed() && tmux(session, {"send-keys", "-t", pane, "-l", line}) &&
+            else if (key && outOfMode(session, pane) && allowed() &&
+                     tmux(session, {"send-keys", "-t", pane, "-l", line}) &&
                      tmux(session, {"send-keys", "-t", pane, "Enter"}))
                 result = Resumed::started;
         }

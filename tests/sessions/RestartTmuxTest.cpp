@@ -286,6 +286,25 @@ TEST_F(RestartTmuxTest, AKeyWhileTheRestartLooksAtTheAgentKeepsItRunning) {
               "");
 }
 
+// The user scrolled back in the pane: tmux's copy mode takes the keys sent to it, so the resume
+// line is typed once the pane has left it, and the agent starts again.
+TEST_F(RestartTmuxTest, APaneScrolledBackInCopyModeGetsItsAgentBack) {
+    Tmux tmux(socketName("copy"));
+    ASSERT_TRUE(startFromShell(tmux));
+    auto session = waitForSession("def");
+    ASSERT_TRUE(session);
+    ASSERT_EQ(run({"tmux", "-L", tmux.socket(), "copy-mode", "-t", "%0"}), 0);
+
+    RestartController controller(machine());
+    controller.restartSession(*session);
+    ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
+                          std::chrono::milliseconds(30000)));
+    EXPECT_EQ(controller.restartNote(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return logLines().size() >= 2; }, std::chrono::milliseconds(10000)))
+        << logLines().join("|").toStdString();
+    EXPECT_EQ(logLines()[1], "--resume def");
+}
+
 // With focus events on, the click that starts the restart elsewhere tells tmux its terminal lost
 // the focus, a moment before the quit: that is not typing, and the line is typed as ever.
 TEST_F(RestartTmuxTest, TheFocusLeavingTheTerminalForTheClickIsNotTakenForTyping) {
