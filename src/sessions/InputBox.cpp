@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace InputBox {
@@ -101,10 +102,10 @@ std::optional<qsizetype> firstInk(const Row& row) {
     return std::nullopt;
 }
 
-// A box between two rules around the cursor's row, its first row led by `glyph` when the agent
-// draws one. Its placeholder is faint; where the agent draws its cursor on the placeholder's first
-// letter, that letter is in reverse video before the faint rest.
-Draft betweenRules(const std::vector<Row>& rows, int cursorY, std::optional<char32_t> glyph) {
+// A box between two rules around the cursor's row, its first row led by one of `glyphs` when the
+// agent draws them (none: any row). Its placeholder is faint; where the agent draws its cursor on
+// the placeholder's first letter, that letter is in reverse video before the faint rest.
+Draft betweenRules(const std::vector<Row>& rows, int cursorY, std::u32string_view glyphs) {
     if (cursorY < 0 || cursorY >= int(rows.size()) || isRule(rows[cursorY]))
         return Draft::unknown;
     int above = cursorY - 1;
@@ -118,9 +119,9 @@ Draft betweenRules(const std::vector<Row>& rows, int cursorY, std::optional<char
     for (int r = above + 1; r < below; ++r) {
         const Row& row = rows[r];
         qsizetype from = 0;
-        if (r == above + 1 && glyph) {
+        if (r == above + 1 && !glyphs.empty()) {
             const auto lead = firstInk(row);
-            if (!lead || row[*lead].ch != *glyph)
+            if (!lead || glyphs.find(row[*lead].ch) == std::u32string_view::npos)
                 return Draft::unknown;
             from = *lead + 1;
         }
@@ -167,12 +168,13 @@ Draft read(const QString& harness, const QString& screen, int cursorX, int curso
     std::vector<Row> rows;
     for (const QString& line : screen.split(QLatin1Char('\n')))
         rows.push_back(cells(line));
+    // Claude Code leads its box with "!" in its shell mode.
     if (harness == QStringLiteral("claude-code"))
-        return betweenRules(rows, cursorY, U'\u276F');
+        return betweenRules(rows, cursorY, U"\u276F!");
     if (harness == QStringLiteral("codex"))
-        return betweenRules(rows, cursorY, U'\u203A');
+        return betweenRules(rows, cursorY, U"\u203A");
     if (harness == QStringLiteral("pi"))
-        return betweenRules(rows, cursorY, std::nullopt);
+        return betweenRules(rows, cursorY, {});
     if (harness == QStringLiteral("opencode"))
         return besideBar(rows, cursorX, cursorY);
     return Draft::unknown;

@@ -30,6 +30,8 @@ TEST(InputBoxTest, EachAgentsBoxIsReadFromItsScreen) {
         {"claude-draft", "claude-code", 8, 10, Draft::text},
         {"claude-draft-home", "claude-code", 2, 10, Draft::text},
         {"claude-two-lines", "claude-code", 10, 11, Draft::text},
+        {"claude-shell-mode-empty", "claude-code", 2, 17, Draft::empty},
+        {"claude-shell-mode", "claude-code", 11, 17, Draft::text},
         {"codex-empty", "codex", 2, 36, Draft::empty},
         {"codex-draft", "codex", 12, 36, Draft::text},
         {"codex-draft-home", "codex", 2, 36, Draft::text},
