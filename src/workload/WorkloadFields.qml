@@ -21,33 +21,13 @@ Column {
     }
 
     // The catalog the strategy needs failed to load.
-    Cell {
+    RetryRow {
         visible: rules.section === WorkloadFieldsModel.Error
         width: fields.width
-        PlainText {
-            width: parent.width - 12 - retry.width
-            anchors.verticalCenter: parent.verticalCenter
-            lines: 2
-            text: rules.modelsNote
-            font: Typeface.pelm(Metrics.bodySize)
-            color: Colors.muted
-        }
-        PlainText {
-            id: retry
-            anchors.verticalCenter: parent.verticalCenter
-            text: "Retry"
-            font: Typeface.pelm(Metrics.bodySize, Font.Medium)
-            color: Colors.glassInk
-            Accessible.role: Accessible.Button
-            Accessible.name: "Retry"
-            Accessible.onPressAction: rules.retry()
-            MouseArea {
-                anchors.fill: parent
-                anchors.margins: -6
-                cursorShape: Qt.PointingHandCursor
-                onClicked: rules.retry()
-            }
-        }
+        text: rules.modelsNote
+        font: Typeface.pelm(Metrics.bodySize)
+        color: Colors.muted
+        onRetry: rules.retry()
     }
 
     Loader {
@@ -197,17 +177,13 @@ Column {
                 config: rules.benchmarkAdd
                 onPick: id => rules.addBenchmark(id)
             }
-            Cell {
+            RetryRow {
                 visible: rules.benchmarkState === WorkloadFieldsModel.Failed
                 width: 464
-                PlainText {
-                    width: parent.width
-                    anchors.verticalCenter: parent.verticalCenter
-                    lines: 2
-                    text: rules.benchmarkError
-                    font: Typeface.pelm(Metrics.labelSize)
-                    color: Colors.problem
-                }
+                text: rules.benchmarkError
+                font: Typeface.pelm(Metrics.labelSize)
+                color: Colors.problem
+                onRetry: rules.retry()
             }
             ModelChooser {
                 visible: rules.benchmarkState === WorkloadFieldsModel.Loading

@@ -17,6 +17,12 @@ using Strategy = WorkloadDraft::Strategy;
 // The button of the row that shows a catalog's failure.
 const QString retryTitle = QStringLiteral("Retry");
 
+// A load's failure as the row beside its Retry shows it.
+QString withRetry(const QString& failure) {
+    return CLIError::nextStep(failure, QStringLiteral("Click ") + retryTitle +
+                                           QStringLiteral(" to try again."));
+}
+
 QList<ChooserChoice> entries(const std::vector<ModelChoice>& choices) {
     QList<ChooserChoice> out;
     for (const ModelChoice& choice : choices)
@@ -77,17 +83,11 @@ QString WorkloadFieldsModel::modelsNote() const {
     if (model_->draft().strategy == Strategy::Vivizavovo) {
         const auto& errors = model_->workloads().workloadErrors();
         const auto it = errors.find(QStringLiteral("vivizavovo"));
-        return it == errors.end()
-                   ? QString()
-                   : CLIError::nextStep(it->second, QStringLiteral("Click ") + retryTitle +
-                                                        QStringLiteral(" to try again."));
+        return it == errors.end() ? QString() : withRetry(it->second);
     }
     const auto& errors = model_->modelCatalogs().pickerErrors();
     const auto it = errors.find(model_->client());
-    return it == errors.end()
-               ? QString()
-               : CLIError::nextStep(it->second, QStringLiteral("Click ") + retryTitle +
-                                                    QStringLiteral(" to try again."));
+    return it == errors.end() ? QString() : withRetry(it->second);
 }
 
 bool WorkloadFieldsModel::modelsPending() const {
@@ -193,7 +193,7 @@ QString WorkloadFieldsModel::benchmarkError() const {
         return {};
     const auto& errors = model_->workloads().workloadErrors();
     const auto it = errors.find(QStringLiteral("benchmarks"));
-    return it == errors.end() ? QString() : it->second;
+    return it == errors.end() ? QString() : withRetry(it->second);
 }
 
 QList<WeightEntry> WorkloadFieldsModel::weights() const {
@@ -270,6 +270,14 @@ ChooserConfig WorkloadFieldsModel::fallbackAdd() const {
 void WorkloadFieldsModel::retry() {
     if (!model_)
         return;
+    if (model_->draft().strategy == Strategy::Benchmark) {
+        // The row shows the loading chooser again while the read runs.
+        if (model_->workloads().workloadErrors().count(QStringLiteral("benchmarks")))
+            model_->workloads().changeWorkloadErrors(
+                [](auto& map) { map.erase(QStringLiteral("benchmarks")); });
+        model_->workloadReads().loadBenchmarks();
+        return;
+    }
     if (model_->draft().strategy == Strategy::Vivizavovo) {
         if (model_->workloads().workloadErrors().count(QStringLiteral("vivizavovo")))
             model_->workloads().changeWorkloadErrors(

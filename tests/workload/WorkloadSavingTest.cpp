@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 #include "support/StandInLog.h"
 #include "workload/WorkloadEditorPageModel.h"
+#include "workload/WorkloadFieldsModel.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -176,6 +177,63 @@ TEST_F(WorkloadSavingTest, BenchmarkOptionsAreReadOncePerCompanion) {
     second->changeDraft([](WorkloadDraft& d) { d.strategy = WorkloadDraft::Strategy::ModelList; });
     second->changeDraft([](WorkloadDraft& d) { d.strategy = WorkloadDraft::Strategy::Benchmark; });
     EXPECT_EQ(runs({"workloads", "benchmarks"}), 1);
+}
+
+// The benchmark row over a CLI that fails, answers junk and never answers: each time it says
+// what went wrong, names its own Retry (the window has no Refresh), and Retry reads the options
+// again; once the CLI answers, Retry brings the benchmarks in.
+TEST_F(WorkloadSavingTest, AFailedBenchmarkReadSaysToRetryAndRetryReadsAgain) {
+    using State = WorkloadFieldsModel::BenchmarkState;
+    const auto answer = [&](const char* rule) {
+        QFile scenario(standIn + "/scenario.json");
+        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        scenario.write(QStringLiteral(R"({"rules": [{"command": "workloads benchmarks", %1}]})")
+                           .arg(QString::fromUtf8(rule))
+                           .toUtf8());
+    };
+    const auto ended = [&] {
+        return waitUntil(
+            [&] {
+                return companion->workloads().benchmarkOptions() ||
+                       companion->workloads().workloadErrors().count("benchmarks");
+            },
+            120s);
+    };
+    const struct {
+        const char* rule;
+        const char* shown;
+    } cases[] = {
+        {R"("status": 1, "output": "")", "CLI request failed. Click Retry to try again."},
+        {R"("output": "<html>502 Bad Gateway</html>")",
+         "Corvane couldn't read the CLI's answer. Click Retry to try again."},
+        // Never answers: the run's own time limit (55 s) ends it.
+        {R"("delay_seconds": 3600)", "The CLI took too long to answer. Click Retry to try again."},
+    };
+    auto model = editorModel();
+    WorkloadFieldsModel fields;
+    fields.setModel(model.get());
+    int reads = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        answer(c.rule);
+        if (reads == 0)
+            model->changeDraft(
+                [](WorkloadDraft& d) { d.strategy = WorkloadDraft::Strategy::Benchmark; });
+        else
+            fields.retry();
+        EXPECT_EQ(fields.benchmarkState(), State::Loading);
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(runs({"workloads", "benchmarks"}), ++reads);
+        EXPECT_EQ(fields.benchmarkState(), State::Failed);
+        EXPECT_EQ(fields.benchmarkError(), QString::fromUtf8(c.shown));
+    }
+    QFile::remove(standIn + "/scenario.json");
+    fields.retry();
+    EXPECT_EQ(fields.benchmarkState(), State::Loading);
+    ASSERT_TRUE(waitUntil([&] { return fields.benchmarkState() == State::Ready; }));
+    EXPECT_EQ(runs({"workloads", "benchmarks"}), reads + 1);
+    EXPECT_TRUE(fields.canAddBenchmark());
+    EXPECT_FALSE(fields.benchmarkAdd().choices.isEmpty());
 }
 
 } // namespace
