@@ -3,6 +3,7 @@
 #include "cli/CLILocator.h"
 #include "cli/CorvaneTarget.h"
 #include "deepsearch/DeepSearchPrompt.h"
+#include "deepsearch/DeepSearchSteps.h"
 #include "deepsearch/DeepSearchWorker.h"
 #include "deepsearch/EngineSetUp.h"
 #include "index/SessionIndex.h"
@@ -33,6 +34,10 @@ AgentDeepSearch::AgentDeepSearch(Runtime runtime, Options options) {
     if (!options.refused)
         options.refused = [] {
             return keyRefused();
+        };
+    if (!options.setUpStep)
+        options.setUpStep = [] {
+            return DeepSearchSteps::afterSetUp(EngineSetUp::shared().failure());
         };
     if (options.sessionTool.isEmpty())
         options.sessionTool = sessionTool();
@@ -113,7 +118,7 @@ QString AgentDeepSearch::connectorName(const QString& id) {
 }
 
 bool AgentDeepSearch::setUp(const QString& folder) {
-    return EngineSetUp::shared().setUp(folder);
+    return EngineSetUp::shared().setUp(folder, true);
 }
 
 int AgentDeepSearch::configuration() {
@@ -125,7 +130,8 @@ bool AgentDeepSearch::keyRefused() {
 }
 
 std::optional<SessionSummaries::Runtime> AgentDeepSearch::summaryRuntime() {
-    if (!isBundled() || !setUp())
+    // In the background: held off after any failure.
+    if (!isBundled() || !EngineSetUp::shared().setUp(settingsFolder()))
         return std::nullopt;
     auto engine = runtime();
     if (!engine)

@@ -38,9 +38,11 @@ public:
         std::function<bool()> setUp;        // default: setUp(settingsFolder())
         std::function<int()> configuration; // default: configuration()
         std::function<bool()> refused;      // default: keyRefused()
-        QString sessionTool;                // default: sessionTool()
-        Scheduler* scheduler = nullptr;     // default: the main thread's
-        const Clock* clock = nullptr;       // default: the system clock
+        // What to do after a set-up that failed; default: by the shared set-up's failure.
+        std::function<QString()> setUpStep;
+        QString sessionTool;            // default: sessionTool()
+        Scheduler* scheduler = nullptr; // default: the main thread's
+        const Clock* clock = nullptr;   // default: the system clock
         std::chrono::milliseconds deadline{std::chrono::seconds(60)};
         std::chrono::milliseconds idle{std::chrono::seconds(300)};
     };
@@ -108,6 +110,7 @@ public:
     static QByteArray authJSON(const QString& key);
 
     // ---- Set-up (process-wide, see EngineSetUp) ----
+    // For a person waiting on it: a question or the bar's warm-up.
     static bool setUp(const QString& folder = settingsFolder());
     static int configuration();
     // The gateway refused the settings' key; true when the next set-up makes a new one.

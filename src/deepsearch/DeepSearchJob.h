@@ -16,6 +16,7 @@ struct DeepSearchJob {
     QString said;                 // the last finished text block of the reply
     bool modelCallFailed = false; // the turn's last assistant message stopped with "error"
     bool keyRefused = false;      // ... because the gateway refused the key (401 or 403)
+    QString modelError;           // ... in the engine's words: the gateway's status and message
     bool renewed = false;         // asked once more with a new key
     QStringList consulted;        // connectors looked at, by display name
 };

@@ -2,6 +2,7 @@
 
 #include "deepsearch/DeepSearch.h"
 #include "deepsearch/DeepSearchPrompt.h"
+#include "deepsearch/DeepSearchSteps.h"
 #include "deepsearch/LocalDeepSearch.h"
 #include "platform/Blocking.h"
 #include "platform/Clock.h"
@@ -121,7 +122,8 @@ void DeepSearchWorker::shutDown() {
 
 bool DeepSearchWorker::running() {
     missing_ = false;
-    if (!options_.setUp()) {
+    unset_ = !options_.setUp();
+    if (unset_) {
         terminate();
         return false;
     }
@@ -201,7 +203,9 @@ void DeepSearchWorker::begin() {
         if (missing_)
             keywords(*job, LocalDeepSearch::couldNotRun(LocalDeepSearch::engineMissing));
         else
-            fail(*job, AgentDeepSearch::couldNotStart);
+            fail(*job, DeepSearchSteps::sentence(AgentDeepSearch::couldNotStart,
+                                                 unset_ ? options_.setUpStep()
+                                                        : DeepSearchSteps::askOrReopen));
         return;
     }
     if (held_ && *held_ == job->history) {
@@ -280,12 +284,12 @@ void DeepSearchWorker::handle(const Json& event) {
             } else {
                 Job job = waiting_;
                 waiting_.reset();
-                fail(*job, AgentDeepSearch::couldNotStart);
+                fail(*job, engineRefused());
             }
         } else if (command == QLatin1String("prompt") && !succeeded) {
             busy_ = false;
             if (current_)
-                fail(*current_, AgentDeepSearch::couldNotStart);
+                fail(*current_, engineRefused());
             if (waiting_)
                 begin();
             else
@@ -316,6 +320,7 @@ void DeepSearchWorker::handle(const Json& event) {
         current_->keyRefused =
             current_->modelCallFailed &&
             (error.startsWith(QLatin1String("401")) || error.startsWith(QLatin1String("403")));
+        current_->modelError = current_->modelCallFailed ? error : QString();
     } else if (type == "agent_settled") {
         settle();
     }
@@ -396,7 +401,8 @@ void DeepSearchWorker::ended(DeepSearchJob& job) {
     if (job.keyRefused) {
         fail(job, AgentDeepSearch::keyWasRefused);
     } else if (job.modelCallFailed) {
-        fail(job, AgentDeepSearch::couldNotReachModel);
+        fail(job, DeepSearchSteps::sentence(AgentDeepSearch::couldNotReachModel,
+                                            DeepSearchSteps::afterModelCall(job.modelError)));
     } else if (!said.isEmpty()) {
         job.finished = true;
         std::vector<DeepSearchTurn> held = job.history;
@@ -404,7 +410,8 @@ void DeepSearchWorker::ended(DeepSearchJob& job) {
         held_ = std::move(held);
         send(job, DeepSearchEvent::answer(said, {}, DeepSearchPrompt::footnote(job.consulted)));
     } else {
-        fail(job, AgentDeepSearch::stoppedEarly);
+        fail(job,
+             DeepSearchSteps::sentence(AgentDeepSearch::stoppedEarly, DeepSearchSteps::askAgain));
     }
 }
 
@@ -441,7 +448,8 @@ void DeepSearchWorker::deadline(const Job& job, bool answering) {
                     return;
                 if (!answering)
                     w.waiting_.reset();
-                w.fail(*job, AgentDeepSearch::tookTooLong);
+                w.fail(*job, DeepSearchSteps::sentence(AgentDeepSearch::tookTooLong,
+                                                       DeepSearchSteps::askAgain));
                 w.terminate();
             });
     });
@@ -451,6 +459,10 @@ void DeepSearchWorker::terminate() {
     // The exit handler clears the engine's state once the process has ended.
     if (process_)
         process_->cancel();
+}
+
+QString DeepSearchWorker::engineRefused() {
+    return DeepSearchSteps::sentence(AgentDeepSearch::couldNotStart, DeepSearchSteps::askOrReopen);
 }
 
 void DeepSearchWorker::fail(DeepSearchJob& job, const QString& sentence) {

@@ -53,6 +53,8 @@ private:
     void rest();
     void terminate();
     void fail(DeepSearchJob& job, const QString& sentence);
+    // The sentence for a question the engine refused.
+    static QString engineRefused();
     // The question answered by the keyword engine, noting why the agent engine could not.
     void keywords(DeepSearchJob& job, const QString& note);
     void send(DeepSearchJob& job, DeepSearchEvent event);
@@ -69,6 +71,7 @@ private:
     bool inputOpen_ = false;
     bool heard_ = false;   // the running engine has said a line of its protocol
     bool missing_ = false; // the last start found no engine to run
+    bool unset_ = false;   // ... or the set-up did not succeed
     bool busy_ = false;
     // The conversation the engine's session holds: empty after a start, none when unknown.
     std::optional<std::vector<DeepSearchTurn>> held_ = std::vector<DeepSearchTurn>{};

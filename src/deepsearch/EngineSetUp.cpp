@@ -57,7 +57,17 @@ bool EngineSetUp::refused() {
     return true;
 }
 
-bool EngineSetUp::setUp(const QString& folder) {
+std::optional<EngineSetUp::Failure> EngineSetUp::failure() const {
+    std::lock_guard lock(whyLock_);
+    return why_;
+}
+
+void EngineSetUp::setFailure(std::optional<Failure> why) {
+    std::lock_guard lock(whyLock_);
+    why_ = why;
+}
+
+bool EngineSetUp::setUp(const QString& folder, bool personWaits) {
     // Held across the CLI runs: a second caller waits and then usually finds the policy
     // confirmed.
     std::lock_guard lock(lock_);
@@ -67,23 +77,31 @@ bool EngineSetUp::setUp(const QString& folder) {
     if (configuredUnder_)
         ++changes_;
     configuredUnder_.reset();
-    if (!snapshot.ready())
+    if (!snapshot.ready()) {
+        setFailure(Failure::policy);
         return false;
+    }
     const auto now = services_.clock->monotonic();
-    if (failed_ && failed_->first == snapshot && now - failed_->second < holdOff)
+    const auto why = failure();
+    const bool mendable = why == Failure::signedOut || why == Failure::noCLI;
+    if (failed_ && failed_->first == snapshot && now - failed_->second < holdOff &&
+        !(personWaits && mendable))
         return false;
     failed_ = {snapshot, now};
-    if (!attempt(folder, snapshot))
+    const auto failed = attempt(folder, snapshot);
+    setFailure(failed);
+    if (failed)
         return false;
     configuredUnder_ = snapshot;
     failed_.reset();
     return true;
 }
 
-bool EngineSetUp::attempt(const QString& folder, const PolicySnapshot& snapshot) {
+std::optional<EngineSetUp::Failure> EngineSetUp::attempt(const QString& folder,
+                                                         const PolicySnapshot& snapshot) {
     const auto cli = services_.locateCLI();
     if (!cli)
-        return false;
+        return Failure::noCLI;
     std::optional<AccountStatus> account;
     try {
         const QByteArray reply = services_.run(*cli, Command::accountStatus, snapshot);
@@ -96,26 +114,26 @@ bool EngineSetUp::attempt(const QString& folder, const PolicySnapshot& snapshot)
         snapshot, account ? account->origin : std::nullopt, configured, cli->harnessEnvironment());
     // The new key goes only to a gateway reached over https, or over http on this machine.
     if (!expected || !Wire::originURL(*expected))
-        return false;
+        return Failure::other;
     if (configured && *configured == *expected && !renew_)
-        return true;
-    if (!account || !account->authenticated)
-        return false;
+        return std::nullopt;
+    if (!account)
+        return Failure::other;
+    if (!account->authenticated)
+        return Failure::signedOut;
     std::optional<QString> secret;
     try {
         const QByteArray reply =
             services_.run(*cli, Command::createKey(AgentDeepSearch::keyName), snapshot);
         secret = Wire::decode<CreatedKey>(reply.toStdString()).secret();
     } catch (...) {
-        return false;
+        return Failure::other;
     }
-    if (!secret || secret->isEmpty())
-        return false;
-    if (!AgentDeepSearch::writeSettings(folder, *expected, *secret))
-        return false;
+    if (!secret || secret->isEmpty() || !AgentDeepSearch::writeSettings(folder, *expected, *secret))
+        return Failure::other;
     if (renew_)
         renewedAt_ = services_.clock->monotonic();
     renew_ = false;
     ++changes_;
-    return true;
+    return std::nullopt;
 }

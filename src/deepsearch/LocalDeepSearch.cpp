@@ -1,7 +1,9 @@
 #include "deepsearch/LocalDeepSearch.h"
 
 #include "deepsearch/DeepSearch.h"
+#include "deepsearch/DeepSearchSteps.h"
 #include "deepsearch/DeepSearchTools.h"
+#include "deepsearch/EngineSetUp.h"
 #include "index/SessionHit.h"
 #include "platform/Blocking.h"
 
@@ -18,6 +20,11 @@ QString LocalDeepSearch::couldNotRun(const QString& reason) {
 
 LocalDeepSearch::LocalDeepSearch(QString note) : note_(std::move(note)) {}
 
+QString LocalDeepSearch::notSetUp() {
+    return DeepSearchSteps::note(searched,
+                                 DeepSearchSteps::afterSetUp(EngineSetUp::shared().failure()));
+}
+
 DeepSearchEngine::Cancel LocalDeepSearch::search(const QString& question,
                                                  const std::vector<DeepSearchTurn>&,
                                                  SessionIndex& index, OnEvent onEvent) {
@@ -33,12 +40,14 @@ DeepSearchEngine::Cancel LocalDeepSearch::search(const QString& question,
         // A query already running in the index is not interrupted; its result is dropped.
         if (cancelled->load())
             return;
+        // Read here, after the set-up the question waited for.
+        const QString said = note ? *note : notSetUp();
         DeepSearch::deliver(
             [onEvent, cancelled](const DeepSearchEvent& event) {
                 if (!cancelled->load())
                     onEvent(event);
             },
-            DeepSearchEvent::answer(QString(), std::move(results), note));
+            DeepSearchEvent::answer(QString(), std::move(results), said));
     });
     return [cancelled] {
         cancelled->store(true);

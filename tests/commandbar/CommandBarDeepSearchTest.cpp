@@ -244,7 +244,7 @@ TEST(CommandBarDeepSearch, TheKeywordEngineAnswersThroughTheModel) {
     ASSERT_TRUE(waitUntil([&] { return !bar.model->deep()->working(); }));
     const DeepSearchMessage& answer = bar.model->deep()->thread()[1];
     EXPECT_EQ(answer.text, DeepSearch::wordless(true));
-    EXPECT_TRUE(answer.footnote.startsWith(LocalDeepSearch::searched + " \u00B7 "));
+    EXPECT_TRUE(answer.footnote.startsWith(LocalDeepSearch::notSetUp() + " \u00B7 "));
     EXPECT_EQ(bar.model->selection(), key("w"));
 }
 

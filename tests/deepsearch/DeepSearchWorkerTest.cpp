@@ -66,6 +66,9 @@ protected:
         options.configuration = [this] {
             return configuration.load();
         };
+        options.setUpStep = [] {
+            return QStringLiteral("Sign in, then ask again.");
+        };
         options.sessionTool = QStringLiteral("/usr/bin/true");
         options.scheduler = &scheduler;
         options.clock = &clock;
@@ -215,7 +218,7 @@ TEST_F(DeepSearchWorkerTest, TheDeadlineHoldsThroughAWarmUpAndTerminatesTheEngin
     EXPECT_FALSE(final(*first));
     scheduler.advance(1s);
     ASSERT_TRUE(waitUntil([&] { return final(*first); }));
-    EXPECT_EQ(first->back(), DeepSearchEvent::failed(AgentDeepSearch::tookTooLong));
+    EXPECT_EQ(first->back(), DeepSearchEvent::failed("Deep Search took too long. Ask again."));
     auto second = ask("second");
     ASSERT_TRUE(waitUntil([&] { return log("start").size() == 2; }));
 }
@@ -229,7 +232,7 @@ TEST_F(DeepSearchWorkerTest, TheDeadlineAlsoEndsAWaitForAnAbortTheEngineIgnores)
     ASSERT_TRUE(waitUntil([&] { return inputs().size() == 2 && scheduler.armed(60s); }));
     scheduler.advance(60s);
     ASSERT_TRUE(waitUntil([&] { return final(*second); }));
-    EXPECT_EQ(second->back(), DeepSearchEvent::failed(AgentDeepSearch::tookTooLong));
+    EXPECT_EQ(second->back(), DeepSearchEvent::failed("Deep Search took too long. Ask again."));
 }
 
 TEST_F(DeepSearchWorkerTest, AnIdleEngineIsClosedAndAChangedConfigurationRestartsIt) {
@@ -261,47 +264,66 @@ TEST_F(DeepSearchWorkerTest, LinesSplitAcrossReadsAndNoiseBetweenThemAreReadOnce
                                DeepSearchEvent::answer("Found.", {}, "Searched this computer")}));
 }
 
-TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentences) {
+// Each failure's sentence closes with what the person can do about it.
+TEST_F(DeepSearchWorkerTest, FailuresGiveTheirSentencesAndWhatToDoNext) {
     struct Case {
         const char* name;
         QStringList script;
         bool setUp;
         QString sentence;
-        std::vector<DeepSearchTurn> history;
     };
-    const QString errorEnd =
-        R"(out {"type":"message_end","message":{"role":"assistant","stopReason":"error"}})";
+    const auto errorEnd = [](const char* message) {
+        return QStringLiteral(R"(out {"type":"message_end","message":{"role":"assistant",)"
+                              R"("stopReason":"error","errorMessage":"%1"}})")
+            .arg(QString::fromUtf8(message));
+    };
+    const QString retry = "Ask again. If it fails again, quit and reopen Corvane.";
     const std::vector<Case> cases{
-        {"set-up fails", {}, false, AgentDeepSearch::couldNotStart, {}},
+        {"set-up fails", {}, false, "Deep Search couldn't start. Sign in, then ask again."},
         {"prompt refused",
          {"on prompt", R"(out {"type":"response","command":"prompt","success":"yes"})"},
          true,
-         AgentDeepSearch::couldNotStart,
-         {}},
-        {"model call failed",
-         {"on prompt", accepted, textEnd("partial"), errorEnd, settled},
+         "Deep Search couldn't start. " + retry},
+        {"gateway unreachable",
+         {"on prompt", accepted, textEnd("partial"), errorEnd("Connection error."), settled},
          true,
-         AgentDeepSearch::couldNotReachModel,
-         {}},
-        {"no words", {"on prompt", accepted, settled}, true, AgentDeepSearch::stoppedEarly, {}},
+         "Deep Search couldn't reach the model. Check that this computer is online, then ask "
+         "again."},
+        {"gateway busy",
+         {"on prompt", accepted, errorEnd("429 Too many requests"), settled},
+         true,
+         "Deep Search couldn't reach the model. The gateway is busy or having trouble. Ask again "
+         "in a minute."},
+        {"gateway failing",
+         {"on prompt", accepted, errorEnd("502 Bad gateway"), settled},
+         true,
+         "Deep Search couldn't reach the model. The gateway is busy or having trouble. Ask again "
+         "in a minute."},
+        {"model refused the request",
+         {"on prompt", accepted, errorEnd("400 Unsupported parameter"), settled},
+         true,
+         "Deep Search couldn't reach the model. Ask again."},
+        {"no words",
+         {"on prompt", accepted, settled},
+         true,
+         "Deep Search stopped before it found an answer. Ask again."},
         // Held whole, a line that never ends would fill memory: it ends the engine instead.
         {"a line past the cap",
          {"on prompt", accepted, "flood 80"},
          true,
-         AgentDeepSearch::stoppedEarly,
-         {}},
+         "Deep Search stopped before it found an answer. Ask again."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         script(c.script);
         setUpSucceeds = c.setUp;
         start();
-        auto events = ask("question", c.history);
+        auto events = ask("question");
         ASSERT_TRUE(waitUntil([&] { return final(*events); }));
         EXPECT_EQ(*events, (Events{DeepSearchEvent::failed(c.sentence)}));
         engine.reset();
     }
-    EXPECT_EQ(log("start").size(), 4); // none for the failed set-up
+    EXPECT_EQ(log("start").size(), 7); // none for the failed set-up
 }
 
 TEST_F(DeepSearchWorkerTest, AnEngineThatCannotRunLeavesTheQuestionsToTheKeywordEngineSayingWhy) {
@@ -362,7 +384,9 @@ TEST_F(DeepSearchWorkerTest, ARefusedNewSessionFailsTheQuestionWaitingForIt) {
     ASSERT_TRUE(waitUntil([&] { return final(*first); }));
     auto other = ask("another thread", {{"unrelated", "answer", {}}});
     ASSERT_TRUE(waitUntil([&] { return final(*other); }));
-    EXPECT_EQ(*other, (Events{DeepSearchEvent::failed(AgentDeepSearch::couldNotStart)}));
+    EXPECT_EQ(*other, (Events{DeepSearchEvent::failed(
+                          "Deep Search couldn't start. Ask again. If it fails again, quit and "
+                          "reopen Corvane.")}));
     EXPECT_EQ(inputs(), (QStringList{"prompt", "new_session"}));
 }
 

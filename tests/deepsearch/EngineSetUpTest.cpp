@@ -117,7 +117,9 @@ TEST_F(EngineSetUpTest, TheGates) {
         std::function<void(EngineSetUpTest&)> arrange;
         bool result;
         QStringList commands;
+        std::optional<EngineSetUp::Failure> why = EngineSetUp::Failure::other;
     };
+    using Failure = EngineSetUp::Failure;
     const QString create = "keys create --name Corvane for Mac (search) --show-key";
     const std::vector<Case> cases{
         {"not ready",
@@ -125,8 +127,9 @@ TEST_F(EngineSetUpTest, TheGates) {
              t.policy.state = PolicySnapshot::State::waitingForManagedProfile;
          },
          false,
-         {}},
-        {"no CLI", [](EngineSetUpTest& t) { t.cliFound = false; }, false, {}},
+         {},
+         Failure::policy},
+        {"no CLI", [](EngineSetUpTest& t) { t.cliFound = false; }, false, {}, Failure::noCLI},
         {"no secret",
          [](EngineSetUpTest&) {
              TestEnvironment::setEnv("PELM_STANDIN_SCENARIO",
@@ -151,6 +154,15 @@ TEST_F(EngineSetUpTest, TheGates) {
                  AgentDeepSearch::writeSettings(t.folder, "https://earlier.example/v1", "k"));
          },
          true,
+         {"account status"},
+         std::nullopt},
+        {"account unknown, no settings",
+         [](EngineSetUpTest&) {
+             TestEnvironment::setEnv(
+                 "PELM_STANDIN_SCENARIO",
+                 std::string(R"({"rules":[{"command":"account status","status":1}]})"));
+         },
+         false,
          {"account status"}},
         // Last: it signs the stand-in out.
         {"signed out",
@@ -158,7 +170,8 @@ TEST_F(EngineSetUpTest, TheGates) {
              t.pelm({"account", "logout"});
          },
          false,
-         {"account status"}},
+         {"account status"},
+         Failure::signedOut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +186,62 @@ TEST_F(EngineSetUpTest, TheGates) {
         EXPECT_EQ(setUp.setUp(folder), c.result);
         EXPECT_EQ(commands, c.commands);
         EXPECT_EQ(setUp.configuration(), 0);
+        EXPECT_EQ(setUp.failure(), c.why);
     }
+}
+
+// The texts say to sign in or install the CLI and ask again: once the person has, their next
+// question sets up at once, while the background stays held off. A CLI that fails holds off
+// everyone, so that questions do not run it each time.
+TEST_F(EngineSetUpTest, AFailureThePersonCanMendIsTriedAgainWhenTheyAsk) {
+    using Failure = EngineSetUp::Failure;
+    const QString create = "keys create --name Corvane for Mac (search) --show-key";
+    struct Case {
+        const char* name;
+        Failure why;
+        std::function<void(EngineSetUpTest&)> fault, mend;
+    };
+    const Case cases[] = {
+        {"no CLI", Failure::noCLI, [](EngineSetUpTest& t) { t.cliFound = false; },
+         [](EngineSetUpTest& t) {
+             t.cliFound = true;
+         }},
+        {"signed out", Failure::signedOut,
+         [](EngineSetUpTest& t) {
+             t.pelm({"account", "logout"});
+         },
+         [](EngineSetUpTest& t) {
+             t.pelm({"account", "login", "--timeout", "20", "--no-browser"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
+        c.fault(*this);
+        EngineSetUp setUp = make();
+        EXPECT_FALSE(setUp.setUp(folder, true));
+        EXPECT_EQ(setUp.failure(), c.why);
+        c.mend(*this);
+        commands.clear();
+        clock.advance(std::chrono::seconds(10));
+        EXPECT_FALSE(setUp.setUp(folder)); // the background waits out the hold-off
+        EXPECT_TRUE(commands.isEmpty());
+        EXPECT_TRUE(setUp.setUp(folder, true));
+        EXPECT_EQ(commands, (QStringList{"account status", create}));
+        EXPECT_EQ(setUp.failure(), std::nullopt);
+    }
+
+    QDir(folder).removeRecursively();
+    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO",
+                            std::string(R"({"rules":[{"command":"keys create","status":1}]})"));
+    EngineSetUp failing = make();
+    EXPECT_FALSE(failing.setUp(folder, true));
+    EXPECT_EQ(failing.failure(), Failure::other);
+    commands.clear();
+    TestEnvironment::setEnv("PELM_STANDIN_SCENARIO", std::nullopt);
+    EXPECT_FALSE(failing.setUp(folder, true));
+    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_EQ(failing.failure(), Failure::other); // the same step while it holds off
 }
 
 TEST_F(EngineSetUpTest, AFailureHoldsOffNewAttemptsUnderTheSamePolicyFor300Seconds) {

@@ -1,12 +1,17 @@
 #include "deepsearch/LocalDeepSearch.h"
 
+#include "deepsearch/AgentDeepSearch.h"
 #include "deepsearch/DeepSearch.h"
 #include "index/IndexTestKit.h"
 #include "index/SessionIndex.h"
 #include "platform/Blocking.h"
+#include "platform/ChildProcess.h"
+#include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,13 +52,44 @@ TEST_F(LocalDeepSearchTest, AnswersWithTheFiveBestMatchesAndNoWords) {
     const DeepSearchEvent& event = events[0];
     EXPECT_EQ(event.kind, DeepSearchEvent::Kind::answer);
     EXPECT_TRUE(event.text.isEmpty());
-    EXPECT_EQ(event.searched, LocalDeepSearch::searched);
+    EXPECT_TRUE(event.searched.startsWith(LocalDeepSearch::searched + ". "));
     ASSERT_EQ(event.results.size(), 5u);
     for (const auto& result : event.results) {
         EXPECT_FALSE(result.why.contains(SessionHit::markStart));
         EXPECT_TRUE(result.why.contains("deploy pipeline"));
     }
     EXPECT_EQ(answer("deploy pipeline"), events); // history plays no part
+}
+
+// The app's own set-up finds the stand-in CLI signed out: the keyword answer's note says to sign
+// in and ask again, and once signed in the next set-up for a question succeeds at once.
+TEST_F(LocalDeepSearchTest, TheNoteSaysWhatTheSetUpNeedsAndSigningInMendsItAtOnce) {
+    if (TestEnvironment::pelm().isEmpty())
+        GTEST_SKIP() << "no stand-in CLI in this build";
+    // Where the CLI's installer puts it.
+    const QString bin = TestEnvironment::home() + "/.local/bin";
+    QDir().mkpath(bin);
+    ASSERT_TRUE(QFile::link(TestEnvironment::pelm(), bin + "/pelm"));
+    TestEnvironment::setEnv("SHELL", std::string("/bin/sh"));
+    TestEnvironment::setEnv("PELM_CORVANE_BASE_URL", std::string("http://127.0.0.1:9/v1"));
+    const auto pelm = [](const QStringList& words) {
+        ChildProcess::capture(TestEnvironment::pelm(),
+                              QStringList{"--quiet", "--output", "json", "corvane"} + words,
+                              std::chrono::seconds(30));
+    };
+    pelm({"account", "logout"});
+    const QString folder = TestEnvironment::home() + "/deep-search/agent";
+    EXPECT_FALSE(AgentDeepSearch::setUp(folder));
+    const auto events = answer("deploy pipeline");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].searched,
+              "Keyword matches only: Deep Search isn't set up on this computer. Sign in "
+              "(Corvane\u2019s menu \u2192 Sign in to Pelm Corvane), then ask again");
+    EXPECT_EQ(events[0].results.size(), 5u);
+
+    pelm({"account", "login", "--timeout", "20", "--no-browser"});
+    EXPECT_TRUE(AgentDeepSearch::setUp(folder));
+    EXPECT_TRUE(AgentDeepSearch::configuredBaseURL(folder));
 }
 
 TEST_F(LocalDeepSearchTest, AQuestionOfStopWordsFindsNothing) {
