@@ -147,6 +147,11 @@ void CommandBarDeepSearch::receive(const DeepSearchEvent& event, int messageID) 
         message->phase = DeepSearchMessage::Phase::failed;
         emit threadChanged();
         bar_.record(deepSearchAction, outcome("failed"));
+        // The question goes back into the field, unless something else was typed meanwhile:
+        // asking it again is one Return, not retyping it.
+        if (message != thread_.begin() && bar_.mode() == CommandBarMode::Deep &&
+            bar_.query().isEmpty())
+            bar_.setQuery(std::prev(message)->text);
         return;
     case DeepSearchEvent::Kind::answer:
         break;

@@ -172,6 +172,26 @@ TEST(CommandBarDeepSearch, ANewQuestionStopsTheOneWorkingAndItsAnswerIsLeftOutOf
     EXPECT_EQ(thread[7].text, "Stopped.");
 }
 
+// A failed question comes back into the emptied field, so that Return asks it again; an answer,
+// or words typed meanwhile, leave the field as it is.
+TEST(CommandBarDeepSearch, AFailedQuestionIsBackInTheFieldToAskAgain) {
+    DeepBar bar;
+    bar.ask("where did I fix the redirect");
+    EXPECT_EQ(bar.model->query(), "");
+    bar.engine->searches[0]->onEvent(DeepSearchEvent::failed("Deep Search took too long."));
+    EXPECT_EQ(bar.model->query(), "where did I fix the redirect");
+    bar.model->deep()->ask();
+    ASSERT_EQ(bar.engine->searches.size(), 2u);
+    EXPECT_EQ(bar.engine->searches[1]->question, "where did I fix the redirect");
+
+    bar.model->setQuery("and the login page");
+    bar.engine->searches[1]->onEvent(DeepSearchEvent::failed("Deep Search took too long."));
+    EXPECT_EQ(bar.model->query(), "and the login page");
+    bar.model->deep()->ask();
+    bar.answer("Here.", {}, 2);
+    EXPECT_EQ(bar.model->query(), "");
+}
+
 TEST(CommandBarDeepSearch, AnAnswerBecomesCardsOfKnownSessionsWithAFootnoteAndTheFirstSelected) {
     DeepBar bar;
     bar.ask("first");
