@@ -313,6 +313,16 @@ std::vector<State> states() {
                        t.model().changeDraft(
                            [](WorkloadDraft& d) { d.strategy = Strategy::ModelList; });
                    }});
+    all.push_back(
+        {"the benchmarks failed to load",
+         [](Companion& c) {
+             c.workloads().setWorkloadErrors(
+                 {{"benchmarks", "Corvane couldn't read the CLI's answer. Try Refresh."}});
+         },
+         {},
+         [](EditorLayoutX11Test& t) {
+             t.model().changeDraft([](WorkloadDraft& d) { d.strategy = Strategy::Benchmark; });
+         }});
     // The strategy's words change under the diagram's cards: each name keeps the room it has.
     all.push_back({"after a strategy change", catalogs(6), {}, [](EditorLayoutX11Test& t) {
                        draft(Strategy::ModelList, 2)(t);
