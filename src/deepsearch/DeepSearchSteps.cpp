@@ -13,8 +13,9 @@ QString afterSetUp(const std::optional<EngineSetUp::Failure>& failure) {
     case EngineSetUp::Failure::policy:
         return PolicyDenied::description();
     case EngineSetUp::Failure::noCLI:
+        // The menu's card installs it where this build can, else says how.
         return QStringLiteral(
-            "Install the Pelm CLI (Corvane\u2019s menu \u2192 Install Pelm CLI), then ask again.");
+            "Install the Pelm CLI (Corvane\u2019s menu shows how), then ask again.");
     case EngineSetUp::Failure::signedOut:
         return QStringLiteral(
             "Sign in (Corvane\u2019s menu \u2192 Sign in to Pelm Corvane), then ask again.");
