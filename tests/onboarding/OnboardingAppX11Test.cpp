@@ -342,6 +342,27 @@ TEST(OnboardingAppX11, OnAShortScreenATilesHoverCardFollowsItAsThePageScrolls) {
         << where();
 }
 
+// Where the CLI cannot tell the account, the sign-in page says so and what its button does now,
+// where it offered the sign-in without a word after a long "Checking sign-in…".
+TEST(OnboardingAppX11, AnAccountTheCLICannotReadIsNamedWithTheStepToTake) {
+    QFile scenario(TestEnvironment::home() + "/standin/scenario.json");
+    QDir().mkpath(TestEnvironment::home() + "/standin");
+    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
+    scenario.write(
+        R"({"rules": [{"command": "account status", "status": 1, "message": "Gateway is down"}]})");
+    scenario.close();
+    App app(false);
+    const QString told =
+        "Couldn't check your sign-in. Gateway is down. Sign in with Pelm to try again.";
+    // Both in the window once the intro gave way to the page.
+    const auto inside = [&](const QString& text) {
+        const auto frame = app.onboarding();
+        const auto at = app.still(text);
+        return frame && at && frame->contains(*at);
+    };
+    EXPECT_TRUE(waitUntil([&] { return inside(told) && inside("Sign in with Pelm"); }, 60s));
+}
+
 TEST(OnboardingAppX11, EnterWalksTheStepsIntoTheMenuBar) {
     App app(false);
     ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));

@@ -170,6 +170,46 @@ TEST(OnboardingSignIn, AnAccountWhoseSessionLapsedShowsAsSignedOut) {
     EXPECT_TRUE(OnboardingFixture::commands().filter("account usage").size() >= 1);
 }
 
+// An account read that fails, answers junk or says the CLI is signed out: the first two leave
+// the page a word of why (the CLI's, with its hint for the page's step), the last only the
+// sign-in; a read that answers again takes the word away.
+TEST(OnboardingSignIn, AnAccountReadThatToldNothingSaysWhy) {
+    struct Case {
+        const char* rule;
+        std::optional<QString> why;
+    };
+    const Case cases[] = {
+        {R"({"command": "account status", "status": 1, "message": "Gateway is down"})",
+         "Gateway is down"},
+        {R"({"command": "account status", "output": "<html>502</html>"})",
+         "Corvane couldn't read the CLI's answer. Try Refresh."},
+        {R"({"command": "account status", "status": 1, "message": "Not signed in to Corvane. Run pelm corvane login."})",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        OnboardingFixture f;
+        OnboardingFixture::scenario(QByteArray(R"({"rules": [)") + c.rule + "]}");
+        OnboardingModel& m = atSignIn(f);
+        EXPECT_FALSE(m.signIn().account());
+        EXPECT_EQ(m.signIn().accountError(), c.why);
+        OnboardingFixture::scenario("{}");
+        auto reading = m.signIn().refreshAccount(false);
+        EXPECT_FALSE(f.failure(std::move(reading)));
+        EXPECT_TRUE(m.signIn().signedIn());
+        EXPECT_EQ(m.signIn().accountError(), std::nullopt);
+    }
+    // Signing in is the retry: its own outcome replaces the old read's word.
+    OnboardingFixture f;
+    OnboardingFixture::standIn({"account", "logout"});
+    OnboardingFixture::scenario(
+        R"({"login": "deny", "rules": [{"command": "account status", "status": 1, "message": "Gateway is down"}]})");
+    OnboardingModel& m = atSignIn(f);
+    ASSERT_TRUE(m.signIn().accountError());
+    m.signIn().signIn();
+    EXPECT_EQ(m.signIn().accountError(), std::nullopt);
+}
+
 TEST(OnboardingSignIn, ContinuingWithTheAccountFoundAdvancesOnce) {
     OnboardingFixture f;
     OnboardingModel& m = atSignIn(f);

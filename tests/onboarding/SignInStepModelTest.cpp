@@ -1,5 +1,6 @@
 #include "onboarding/signin/SignInStepModel.h"
 
+#include "cli/CLIError.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,47 @@ TEST(SignInStepModel, RowsUnderTheButtonShowOnlyWhenTheyApply) {
     EXPECT_EQ(SignInStepModel::make(both).message, both.notice);
     both.signInError = QStringLiteral("Sign-in was cancelled.");
     EXPECT_EQ(SignInStepModel::make(both).message, both.signInError);
+}
+
+// An account that could not be read leaves the page with a sentence and the step its button
+// offers: "Checking again…" while the read is tried again, then the sign-in.
+TEST(SignInStepModel, AnUnreadAccountSaysWhatHappenedAndWhatTheButtonDoes) {
+    const QString slow = CLIError::describe(std::make_exception_ptr(CLIError::timedOut()));
+    struct Case {
+        QString why;
+        bool checking;
+        QString shown;
+    };
+    const Case cases[] = {
+        {slow, false,
+         "Couldn't check your sign-in. The CLI took too long to answer. Sign in with Pelm to try "
+         "again."},
+        {slow, true,
+         "Couldn't check your sign-in. The CLI took too long to answer. Checking "
+         "again\u2026"},
+        {"Gateway is down", false,
+         "Couldn't check your sign-in. Gateway is down. Sign in with Pelm to try again."},
+        {"Gateway is down.", false,
+         "Couldn't check your sign-in. Gateway is down. Sign in with Pelm to try again."},
+    };
+    for (const Case& c : cases) {
+        State s = ready();
+        s.accountKnown = false;
+        s.accountError = c.why;
+        s.checkingAccount = c.checking;
+        const auto content = SignInStepModel::make(s);
+        EXPECT_EQ(content.message, c.shown) << c.why.toStdString();
+        EXPECT_EQ(content.enabled, !c.checking) << c.why.toStdString();
+    }
+    // A sign-in under way or its own error says more than the old read.
+    State s = ready();
+    s.accountKnown = false;
+    s.accountError = slow;
+    s.signingIn = true;
+    EXPECT_EQ(SignInStepModel::make(s).message, std::nullopt);
+    s.signingIn = false;
+    s.signInError = QStringLiteral("Sign-in was denied in the browser.");
+    EXPECT_EQ(SignInStepModel::make(s).message, s.signInError);
 }
 
 TEST(SignInStepModel, AFailedInstallOffersRetryAndTheTerminalAndShowsWhatTheTerminalAnswered) {

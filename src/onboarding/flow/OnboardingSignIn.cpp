@@ -137,6 +137,7 @@ void OnboardingSignIn::signIn() {
     publish(*this, Field::signingIn, signingIn_, true);
     publish(*this, Field::signInDone, signInDone_, false);
     publish(*this, Field::signInError, signInError_, std::nullopt);
+    setAccountError(std::nullopt);
     qCInfo(signInLog) << "sign-in clicked";
     startLogin(false);
 }
@@ -300,6 +301,7 @@ QCoro::Task<void> OnboardingSignIn::loadAccount(bool checkSession) {
     const PolicySnapshot before = PolicyAccess::read();
     publish(*this, Field::checkingAccount, checkingAccount_, true);
     std::optional<AccountStatus> status;
+    std::exception_ptr readError;
     if (!context_.stopped) {
         try {
             auto reading = context_.read(Command::accountStatus, 55);
@@ -307,9 +309,11 @@ QCoro::Task<void> OnboardingSignIn::loadAccount(bool checkSession) {
             try {
                 status = Wire::decode<AccountStatus>(output.toStdString());
             } catch (...) {
+                readError = std::current_exception();
             }
             CorvaneTarget::setOrigin(status ? status->origin : std::nullopt);
         } catch (...) {
+            readError = std::current_exception();
         }
     }
     if (!self)
@@ -347,7 +351,30 @@ QCoro::Task<void> OnboardingSignIn::loadAccount(bool checkSession) {
     } else {
         setAccount(std::nullopt);
     }
+    if (status || account_)
+        setAccountError(std::nullopt);
+    else if (const std::optional<QString> why = unreadAccount(readError))
+        setAccountError(why);
     publish(*this, Field::checkingAccount, checkingAccount_, false);
+}
+
+std::optional<QString> OnboardingSignIn::unreadAccount(const std::exception_ptr& error) {
+    if (!error)
+        return std::nullopt;
+    if (const auto cli = HarnessSetup::cliError(error);
+        cli && cli->kind() == CLIError::Kind::cancelled)
+        return std::nullopt;
+    const QString text = CLIError::describe(error);
+    // A CLI that says it is signed out has answered: the page offers the sign-in anyway.
+    if (signedOutAdvice(text))
+        return std::nullopt;
+    return text;
+}
+
+bool OnboardingSignIn::signedOutAdvice(const QString& text) {
+    return text.contains(QLatin1String("Not signed in")) ||
+           text.contains(QLatin1String("Cloudflare Access")) ||
+           text.contains(QLatin1String("pelm corvane login"));
 }
 
 QCoro::Task<bool> OnboardingSignIn::sessionRejected() {
@@ -359,10 +386,7 @@ QCoro::Task<bool> OnboardingSignIn::sessionRejected() {
     } catch (...) {
         if (PolicyAccess::read().state != PolicySnapshot::State::unmanagedReady)
             co_return true;
-        const QString text = CLIError::describe(std::current_exception());
-        co_return text.contains(QLatin1String("Not signed in")) ||
-            text.contains(QLatin1String("Cloudflare Access")) ||
-            text.contains(QLatin1String("pelm corvane login"));
+        co_return signedOutAdvice(CLIError::describe(std::current_exception()));
     }
 }
 

@@ -40,7 +40,8 @@ public:
         signInProgress,
         signInDone,
         signingOut,
-        signInError
+        signInError,
+        accountError
     };
     Q_ENUM(Field)
 
@@ -56,6 +57,9 @@ public:
     const bool& signInDone() const { return signInDone_; }
     const bool& signingOut() const { return signingOut_; }
     const std::optional<QString>& signInError() const { return signInError_; }
+    // Why the last account read told nothing while no account is known (the CLI's words, with
+    // its closing hint for the page to turn into its own step); none once a read answers.
+    const std::optional<QString>& accountError() const { return accountError_; }
 
 public:
     bool signedIn() const { return account_ && account_->authenticated; }
@@ -95,6 +99,9 @@ public:
     void setSignInError(std::optional<QString> error) {
         publish(*this, Field::signInError, signInError_, std::move(error));
     }
+    void setAccountError(std::optional<QString> error) {
+        publish(*this, Field::accountError, accountError_, std::move(error));
+    }
 
 signals:
     void changed(OnboardingSignIn::Field field);
@@ -113,6 +120,7 @@ private:
     bool signInDone_{};
     bool signingOut_{};
     std::optional<QString> signInError_{};
+    std::optional<QString> accountError_{};
 
     // The sign-in step is the one showing.
     bool onStep() const { return context_.step == Onboarding::Step::signIn; }
@@ -125,6 +133,10 @@ private:
     void dropPreparedLogin();
     void advanceIfSignedIn();
     QCoro::Task<bool> sessionRejected();
+    // What a failed account read tells the user, none where it needs no word.
+    static std::optional<QString> unreadAccount(const std::exception_ptr& error);
+    // The CLI's own advice to sign in again.
+    static bool signedOutAdvice(const QString& text);
     QCoro::Task<void> continueTask();
     QCoro::Task<void> signOutTask();
 

@@ -1,6 +1,7 @@
 #include "onboarding/signin/SignInStepModel.h"
 
 #include "cli/CLIAdvice.h"
+#include "cli/CLIError.h"
 #include "onboarding/Onboarding.h"
 #include "platform/UserDefaults.h"
 #include "ui/ViewEnvironment.h"
@@ -80,8 +81,24 @@ SignInStepModel::Content SignInStepModel::make(const State& s) {
     const bool settled = canResume && !s.signInDone && !s.signingOut;
     c.continueWithout = settled && s.connectorApprovalFailures >= 2;
     c.notYou = settled;
-    c.message = s.signInError ? s.signInError : s.notice;
+    if (s.signInError)
+        c.message = s.signInError;
+    else if (s.accountError && !s.signingIn && !s.signInDone && !s.signingOut)
+        c.message = unreadAccount(*s.accountError, checking);
+    else
+        c.message = s.notice;
     return c;
+}
+
+QString SignInStepModel::unreadAccount(const QString& why, bool checking) {
+    // The button reads the account again by itself first, then signs in, which reads it after.
+    const QString step = checking ? QStringLiteral("Checking again\u2026")
+                                  : QStringLiteral("Sign in with Pelm to try again.");
+    QString told = CLIError::nextStep(why, step);
+    if (told == why)
+        told = why.endsWith(QLatin1Char('.')) ? why + QLatin1Char(' ') + step
+                                              : why + QStringLiteral(". ") + step;
+    return QStringLiteral("Couldn't check your sign-in. ") + told;
 }
 
 void SignInStepModel::missingCLI(const State& s, Content& c) {
@@ -109,6 +126,7 @@ SignInStepModel::State SignInStepModel::state(const OnboardingModel& m) {
     s.signingOut = signIn.signingOut();
     s.email = signIn.account() ? signIn.account()->email() : std::nullopt;
     s.signInError = signIn.signInError();
+    s.accountError = signIn.accountError();
     s.notice = m.notice();
     s.waitingForConnectorCheck = m.connectors().waitingForCheck();
     s.connectorsAvailable = m.connectors().available();

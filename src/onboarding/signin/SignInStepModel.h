@@ -53,6 +53,8 @@ public:
         bool signingOut = false;
         std::optional<QString> email;
         std::optional<QString> signInError;
+        // Why the account could not be read, while none is known.
+        std::optional<QString> accountError;
         std::optional<QString> notice;
         bool waitingForConnectorCheck = false;
         bool connectorsAvailable = false;
@@ -151,5 +153,7 @@ public:
 private:
     // The words of a CLI that is not there and that this build cannot install.
     static void missingCLI(const State& state, Content& content);
+    // Why the account is unknown, and the step the page offers now.
+    static QString unreadAccount(const QString& why, bool checking);
     Content content() const;
 };
