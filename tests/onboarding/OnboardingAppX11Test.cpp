@@ -86,6 +86,19 @@ public:
         return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
     }
     std::optional<QRect> onboarding() { return frame("onboarding"); }
+    // What has the keyboard: its frame, whether its focus ring shows, and its name.
+    struct Focus {
+        QRect frame;
+        bool ring = false;
+        QString name;
+    };
+    std::optional<Focus> focus() {
+        const QStringList words = ask("focus").split(' ');
+        if (words.size() < 7 || words[0] != "at")
+            return std::nullopt;
+        return Focus{QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt()),
+                     words[5] == "ring", words.mid(6).join(' ')};
+    }
     std::optional<QRect> prompt() { return frame("prompt"); }
     std::optional<QRect> strip() { return frame("strip"); }
     // Which window has the keyboard: "onboarding", another's title, or "none".
@@ -340,6 +353,63 @@ TEST(OnboardingAppX11, OnAShortScreenATilesHoverCardFollowsItAsThePageScrolls) {
         [&] { return app.still("OpenCode") && besideItsTile() && app.find("OpenCode") != name; },
         10s))
         << where();
+}
+
+// On the same short screen every Tab stop of the sign-in and agents pages shows its ring inside
+// the window, the page scrolling to it, and Tab comes round to where it began: the sign-in
+// page's "Not you?" and links were out of the keyboard's reach, and the second tile, below the
+// cut, took the focus out of sight.
+TEST(OnboardingAppX11, OnAShortScreenEveryTabStopShowsWhereTheFocusIs) {
+    const QRect area(0, 0, 640, 360);
+    const SmallScreen small(area);
+    App app(false);
+    ASSERT_TRUE(waitUntil([&] { return app.still("Not you?").has_value(); }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return app.active() == "onboarding"; }, 10s));
+    // The first Tab is sent again until the page takes it (it takes no key under the intro).
+    const auto tour = [&](const QStringList& wanted) {
+        // The window as tall as the free area lets it, out of the intro.
+        std::optional<QRect> frame;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                frame = app.onboarding();
+                return frame && frame->height() == area.height() - 24;
+            },
+            30s));
+        QStringList met;
+        std::optional<App::Focus> now;
+        const auto moved = [&] {
+            now = app.focus();
+            // The ring and the scroll follow the focus a frame later.
+            return now && now->ring && frame->contains(now->frame) &&
+                   (met.isEmpty() || now->name != met.back());
+        };
+        for (int i = 0; i < wanted.size() + 1; ++i) {
+            if (i == 0)
+                waitUntil(
+                    [&] {
+                        xdotool({"key", "Tab"});
+                        return waitUntil(moved, 1s);
+                    },
+                    20s);
+            else {
+                xdotool({"key", "Tab"});
+                waitUntil(moved, 5s);
+            }
+            ASSERT_TRUE(now) << "Tab " << i + 1 << " reached nothing after "
+                             << met.join(", ").toStdString();
+            EXPECT_TRUE(now->ring) << now->name.toStdString();
+            EXPECT_TRUE(frame->contains(now->frame))
+                << now->name.toStdString() << " at " << now->frame.y() << " to "
+                << now->frame.bottom() << ", the window from " << frame->y() << " to "
+                << frame->bottom();
+            met << now->name;
+        }
+        EXPECT_EQ(met, wanted + QStringList{wanted.first()});
+    };
+    tour({"Not you?", "Terms of Service", "Privacy Policy", "Security"});
+    xdotool({"key", "Return"}); // Enter still takes the account on, wherever the focus is
+    ASSERT_TRUE(waitUntil([&] { return app.still("Choose your agents").has_value(); }, 30s));
+    tour({"Claude Code", "Codex", "OpenCode", "Pi", "Hermes", "Skip for now"});
 }
 
 // Where the CLI cannot tell the account, the sign-in page says so and what its button does now,

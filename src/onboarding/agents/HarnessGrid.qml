@@ -42,6 +42,8 @@ Item {
             grid: page
             keepClear: strip.keepClear
             tile: { page.revision; return page.tile(index) }
+            // A tile Tab reaches past the strip's side comes into sight.
+            onActiveFocusChanged: if (activeFocus) strip.positionViewAtIndex(index, GridView.Contain)
         }
     }
     ScrollCue {

@@ -124,6 +124,7 @@ Item {
         onClicked: cell.press()
     }
     Rectangle {
+        objectName: "focusRing"
         anchors.fill: parent
         anchors.margins: -3
         radius: 12

@@ -73,6 +73,7 @@ Item {
         onClicked: answer.chosen()
     }
     Rectangle {
+        objectName: "focusRing"
         anchors.fill: parent
         anchors.margins: -3
         radius: 14

@@ -175,6 +175,18 @@ StepLayout {
                 Accessible.name: control.kind === RestartSessionControl.Copy ? "Copy resume command" : line.row.controlTitle
                 Accessible.description: line.row.tooltip
                 Accessible.onPressAction: line.pressed(line.row.id)
+                activeFocusOnTab: visible
+                Keys.onSpacePressed: line.pressed(line.row.id)
+                Rectangle {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    anchors.margins: -2
+                    radius: parent.radius + 2
+                    color: Colors.transparent
+                    border.width: 1
+                    border.color: Colors.wash(0.5)
+                    visible: parent.activeFocus
+                }
                 Row {
                     id: action
                     anchors.centerIn: parent

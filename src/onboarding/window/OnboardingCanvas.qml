@@ -14,6 +14,27 @@ Item {
     readonly property url page: canvas.pageSource
     onPageChanged: pageScroller.toTop()
 
+    // On a screen that cuts the page, what the keyboard moves to is scrolled into sight with a
+    // margin clear of the fade at the cut, where Tab could land below it out of view.
+    readonly property Item focused: Window.activeFocusItem
+    onFocusedChanged: Qt.callLater(root.showFocused) // qmllint disable type
+    function showFocused() {
+        const item = root.focused
+        let inside = item
+        while (inside && inside !== content)
+            inside = inside.parent
+        if (!inside || !item.visible || root.canvas.intro)
+            return
+        const view = pageScroller.contentItem.parent as Flickable
+        const shown = item.mapToItem(pageScroller.contentItem, 0, 0, item.width, item.height)
+        const margin = 32
+        const room = Math.max(0, view.contentHeight - view.height)
+        if (shown.y + shown.height + margin > view.contentY + view.height)
+            view.contentY = Math.min(room, shown.y + shown.height + margin - view.height)
+        else if (shown.y - margin < view.contentY)
+            view.contentY = Math.max(0, shown.y - margin)
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Colors.windowBlack

@@ -4,7 +4,10 @@
 //   "onboarding", "prompt", "strip": "at <x> <y> <w> <h>", the frame of the shown onboarding
 //   window, start-at-login popover or status strip, or "none";
 //   "active": which window has the keyboard: "onboarding", another's title, or "none".
-//   "card", "hovered": the same for the open hover card and for the view it describes.
+//   "card", "hovered": the same for the open hover card and for the view it describes;
+//   "focus": "at <x> <y> <w> <h> <ring> <name>", the item with the keyboard focus in the window
+//   that has it: its frame, "ring" when a shown item named "focusRing" lies in or on it (else
+//   "bare"), and its accessible name; or "none".
 // Nothing of the app's own behaviour changes.
 #include "app/AppMain.h"
 #include "app/NativeEntry.h"
@@ -15,6 +18,7 @@
 #include "platform/StatusStrip.h"
 #include "ui/ScreenGeometry.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -44,6 +48,28 @@ QQuickItem* findText(QQuickItem* item, const QString& text) {
     return nullptr;
 }
 
+bool ringed(const QQuickItem* item) {
+    for (QQuickItem* child : item->childItems())
+        if (child->isVisible() &&
+            (child->objectName() == QLatin1String("focusRing") || ringed(child)))
+            return true;
+    return false;
+}
+
+QString focused() {
+    auto* window = qobject_cast<QQuickWindow*>(QGuiApplication::focusWindow());
+    QQuickItem* item = window ? window->activeFocusItem() : nullptr;
+    if (!item || item == window->contentItem())
+        return QStringLiteral("none");
+    const QRect r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                        .toRect()
+                        .translated(window->position());
+    QString name;
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item))
+        name = accessible->text(QAccessible::Name);
+    return frame(r) + (ringed(item) ? QStringLiteral(" ring ") : QStringLiteral(" bare ")) + name;
+}
+
 template <typename Window> QString shown(bool (*is)(const Window*) = nullptr) {
     for (QWindow* w : QGuiApplication::topLevelWindows())
         if (auto* window = qobject_cast<Window*>(w);
@@ -57,6 +83,8 @@ QString answer(const QString& question) {
         return shown<StatusStrip>();
     if (question == QLatin1String("onboarding"))
         return shown<OnboardingWindow>();
+    if (question == QLatin1String("focus"))
+        return focused();
     if (question == QLatin1String("active")) {
         QWindow* focus = QGuiApplication::focusWindow();
         if (!focus)
