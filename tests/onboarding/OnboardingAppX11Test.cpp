@@ -712,6 +712,52 @@ TEST(OnboardingAppX11, AnOutdatedCLIsPageOffersWhatCanWorkAndTheWayOn) {
     }
 }
 
+// On a short screen an agent step's page that fails below the cut scrolls its sentence into
+// sight with the button that acts on it, where Enter seemed to do nothing: the agents that
+// could not be listed (Try again), a CLI still too old after Check again (up to Skip for now).
+TEST(OnboardingAppX11, OnAShortScreenAnAgentStepFailureShowsWithItsButton) {
+    const QRect area(0, 0, 640, 360);
+    struct Case {
+        const char* scenario;
+        const char* page;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {R"({"rules": [{"command": "configure list", "status": 1, "message": "Gateway is down"}]})",
+         "Try again",
+         {"Couldn't look for coding agents. Gateway is down", "Try again"}},
+        {R"({"missing_commands": ["configure models"]})",
+         "Update the Pelm CLI",
+         {"Check again",
+          "Update it from pelm.ai, or run `pelm update` in a terminal, then press Check again.",
+          "Skip for now"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const SmallScreen small(area);
+        ASSERT_TRUE(writeScenario(c.scenario));
+        App app(false);
+        ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
+        ASSERT_TRUE(pastTheAccount(app, c.page));
+        const auto inSight = [&] {
+            const auto frame = app.onboarding();
+            for (const QString& text : c.shown) {
+                const auto at = app.still(text);
+                if (!frame || !at || !frame->contains(*at))
+                    return false;
+            }
+            return true;
+        };
+        // Enter presses the page's button (Check again looks and finds the CLI as old).
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                xdotool({"key", "Return"});
+                return waitUntil(inSight, 3s);
+            },
+            40s));
+    }
+}
+
 // The panel's CLI card: the app as it ships says how to update an old CLI and looks again
 // instead of running an installer that would only refuse; the app with a pinned installer says
 // why its install failed, and a terminal that quits at once is reported on the card.

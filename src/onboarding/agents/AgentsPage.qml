@@ -29,6 +29,7 @@ StepLayout {
         }
     }
     PlainText {
+        id: lookupError
         objectName: "lookupError"
         visible: layout.page.rows === HarnessStepModel.Error
         width: 440
@@ -96,6 +97,16 @@ StepLayout {
             color: Colors.problem
             lines: 0
         }
+    }
+
+    // A failure that shows below a short screen's cut comes into sight with its button.
+    RevealOnCut {
+        readonly property bool lookup: layout.page.rows === HarnessStepModel.Error
+        readonly property bool failedNote: layout.noteIsProblem && layout.note.length > 0
+        when: lookup || failedNote || layout.page.signInError.length > 0
+              || layout.page.updateFailure.length > 0
+        from: lookup ? lookupError : failedNote ? layout.noteItem : block
+        to: actions
     }
 
     buttons: Column {

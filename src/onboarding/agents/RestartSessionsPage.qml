@@ -63,7 +63,15 @@ StepLayout {
         }
     }
 
+    // A note that shows below a short screen's cut comes into sight with the buttons.
+    RevealOnCut {
+        when: layout.note.length > 0
+        from: layout.noteItem
+        to: buttonRow
+    }
+
     buttons: ButtonRow {
+        id: buttonRow
         anchors.fill: parent
         primaryTitle: page.primaryTitle
         primaryBusy: page.primaryBusy

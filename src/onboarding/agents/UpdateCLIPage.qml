@@ -53,6 +53,7 @@ ColumnLayout {
         onActivated: page.update()
     }
     PlainText {
+        id: failure
         objectName: "failure"
         visible: page.failed
         Layout.alignment: Qt.AlignHCenter
@@ -99,6 +100,7 @@ ColumnLayout {
     }
     // Also under a failure: an update that cannot run must not hold the user on this step.
     TextButton {
+        id: skip
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: page.failed ? 8 : 16
         text: "Skip for now"
@@ -107,4 +109,10 @@ ColumnLayout {
         onActivated: page.skip()
     }
     Item { Layout.fillHeight: true }
+    // A failure that shows below a short screen's cut comes into sight, up to the way on.
+    RevealOnCut {
+        when: page.failed
+        from: failure
+        to: skip
+    }
 }
