@@ -398,11 +398,15 @@ void OnboardingModel::setUp(bool askedKey) {
 QCoro::Task<void> OnboardingModel::setUpAfterKeys(bool askedKey) {
     QPointer<OnboardingModel> self(this);
     if (keys_.loading()) {
+        // The setup button shows it is at work: the listing may take its whole time-out.
+        keys_.setAwaited(true);
         auto listed = qCoro(&keys_, &OnboardingKeys::listed);
         co_await listed;
     }
-    if (self)
-        setUp(askedKey);
+    if (!self)
+        co_return;
+    keys_.setAwaited(false);
+    setUp(askedKey);
 }
 
 void OnboardingModel::setUpWithoutConnectors() {

@@ -2,6 +2,7 @@
 #include "cli/Harness.h"
 #include "cli/KeyList.h"
 #include "cli/Wire.h"
+#include "onboarding/agents/HarnessStepModel.h"
 #include "sessions/SettingsChanges.h"
 #include "support/ChildEnvironment.h"
 
@@ -138,6 +139,31 @@ TEST(OnboardingSetup, OneSavedKeyAsksWhetherToReuseItOrMakeNewKeys) {
         EXPECT_FALSE(m.setup().showProgress());
         EXPECT_EQ(m.step(), Step::menuBar); // connectors were skipped
     }
+}
+
+// A setup asked for while the account's keys are still listed waits for the list, and its
+// button says it is at work meanwhile, where the press seemed to do nothing for as long as the
+// listing took (up to its time-out).
+TEST(OnboardingSetup, ASetupAskedForWhileTheKeysAreListedShowsItWaits) {
+    OnboardingFixture f;
+    OnboardingFixture::scenario(R"({"rules": [{"command": "keys list", "delay_seconds": 4}]})");
+    OnboardingModel& m = atAgents(f);
+    // Listed again, as for an account that had none when the step began.
+    m.keys().forgetCount();
+    m.reloadHarnesses();
+    ASSERT_TRUE(m.keys().loading());
+    const auto setupButton = [&] {
+        return HarnessStepModel::make(HarnessStepModel::state(m)).primary;
+    };
+    EXPECT_FALSE(setupButton().busy);
+    m.setUp(false);
+    EXPECT_TRUE(m.keys().awaited());
+    EXPECT_TRUE(setupButton().busy);
+    ASSERT_TRUE(f.drive([&] { return !m.keys().loading(); }, 120s));
+    EXPECT_FALSE(m.keys().awaited());
+    // The listing over, the setup went on (or asked which key to use).
+    EXPECT_TRUE(!m.setup().state().is(SetupCase::idle) || m.agents().askingKey());
+    ASSERT_TRUE(f.drive([&] { return settled(m); }));
 }
 
 TEST(OnboardingSetup, AFailedConnectLeavesNoKeyConnectedToNothing) {

@@ -110,7 +110,7 @@ HarnessStepModel::Content HarnessStepModel::make(const State& s) {
     } else if (s.harnessesLoaded && s.detectedCount == 0) {
         c.primary = {QStringLiteral("Set up later"), false, true, A::leaveAgents};
     } else {
-        c.primary = {s.setupTitle, s.waitingForConnectorCheck,
+        c.primary = {s.setupTitle, s.waitingForConnectorCheck || s.waitingForKeys,
                      s.harnessesLoaded && !updating && !s.signingIn, A::setUp};
         c.secondary = skip;
     }
@@ -140,6 +140,7 @@ HarnessStepModel::State HarnessStepModel::state(const OnboardingModel& m) {
     s.signingIn = m.signIn().signingIn();
     s.checkingConnectors = m.connectors().checking();
     s.waitingForConnectorCheck = m.connectors().waitingForCheck();
+    s.waitingForKeys = m.keys().awaited();
     s.connectorApprovalFailures = m.connectors().approvalFailures();
     s.connectorsSkipped = m.connectors().skipped();
     s.settingUpConnectors = m.connectors().settingUp();

@@ -84,6 +84,8 @@ public:
         bool signingIn = false;
         bool checkingConnectors = false;
         bool waitingForConnectorCheck = false;
+        // The setup asked for waits for the account's keys.
+        bool waitingForKeys = false;
         int connectorApprovalFailures = 0;
         bool connectorsSkipped = false;
         bool settingUpConnectors = false;

@@ -18,7 +18,7 @@ class OnboardingKeys : public QObject {
     Q_OBJECT
 
 public:
-    enum class Field { count, knownSuffixes };
+    enum class Field { count, knownSuffixes, awaited };
     Q_ENUM(Field)
 
     explicit OnboardingKeys(OnboardingContext& context, QObject* parent = nullptr);
@@ -27,6 +27,8 @@ public:
     // The last four characters of every key of the account; none unless a whole list was read,
     // as only a whole list can prove that a key is not the account's.
     const std::optional<std::set<QString>>& knownSuffixes() const { return knownSuffixes_; }
+    // A setup the user asked for waits for the listing to end.
+    const bool& awaited() const { return awaited_; }
 
 public:
     bool loading() const { return loading_; }
@@ -48,6 +50,7 @@ public:
     void setKnownSuffixes(std::optional<std::set<QString>> suffixes) {
         publish(*this, Field::knownSuffixes, knownSuffixes_, std::move(suffixes));
     }
+    void setAwaited(bool on) { publish(*this, Field::awaited, awaited_, on); }
 
 signals:
     void changed(OnboardingKeys::Field field);
@@ -57,6 +60,7 @@ signals:
 private:
     int count_{};
     std::optional<std::set<QString>> knownSuffixes_{};
+    bool awaited_{};
 
     QCoro::Task<void> loadTask();
 
