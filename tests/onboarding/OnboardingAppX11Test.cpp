@@ -758,6 +758,42 @@ TEST(OnboardingAppX11, OnAShortScreenAnAgentStepFailureShowsWithItsButton) {
     }
 }
 
+// On a short screen a sign-in that Enter starts below the cut shows its waiting button with its
+// cancel, which Escape presses, where the page stayed on the logo and a keyboard could not end
+// the wait.
+TEST(OnboardingAppX11, OnAShortScreenASignInUnderWayShowsAndEscapeEndsIt) {
+    const QRect area(0, 0, 640, 360);
+    const SmallScreen small(area);
+    QProcess logout;
+    QProcessEnvironment cli = QProcessEnvironment::systemEnvironment();
+    cli.insert("PELM_STANDIN_HOME", TestEnvironment::home() + "/standin");
+    logout.setProcessEnvironment(cli);
+    logout.start(TestEnvironment::pelm(),
+                 {"--quiet", "--output", "json", "corvane", "account", "logout"});
+    ASSERT_TRUE(logout.waitForFinished(20000) && logout.exitCode() == 0);
+    ASSERT_TRUE(writeScenario(R"({"login": "manual"})"));
+    App app(false);
+    const auto inside = [&](const QString& text) {
+        const auto frame = app.onboarding();
+        const auto at = app.still(text);
+        return frame && at && frame->contains(*at);
+    };
+    ASSERT_TRUE(waitUntil([&] { return app.find("Sign in with Pelm").has_value(); }, 30s));
+    const QString waiting = "Waiting for your browser\u2026";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!app.find(waiting))
+                xdotool({"key", "Return"});
+            return waitUntil([&] { return app.find(waiting).has_value(); }, 3s);
+        },
+        40s));
+    const QString reopen = "Browser didn't ask for access? Open it again";
+    EXPECT_TRUE(waitUntil([&] { return inside(waiting) && inside(reopen); }, 10s));
+    // The row goes with the sign-in (the button keeps its titles, one of them faded out).
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitUntil([&] { return !app.find(reopen); }, 20s));
+}
+
 // The panel's CLI card: the app as it ships says how to update an old CLI and looks again
 // instead of running an installer that would only refuse; the app with a pinned installer says
 // why its install failed, and a terminal that quits at once is reported on the card.

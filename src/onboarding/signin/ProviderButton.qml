@@ -172,8 +172,15 @@ Item {
         enabled: button.pressable && button.visible && button.enabled
         onActivated: button.activated()
     }
-    // The cross that cancels a running sign-in.
+    // The cross that cancels a running sign-in; Tab reaches it and Space presses it, and Escape
+    // cancels from anywhere on the page.
+    Shortcut {
+        sequence: "Escape"
+        enabled: button.cancellable && button.visible
+        onActivated: button.cancelled()
+    }
     Item {
+        id: cancel
         objectName: "cancelSignIn"
         visible: button.cancellable
         width: 24
@@ -181,10 +188,21 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
+        activeFocusOnTab: visible
+        Keys.onSpacePressed: button.cancelled()
         Accessible.role: Accessible.Button
         Accessible.name: "Cancel sign in"
         Accessible.description: "Cancel"
         Accessible.onPressAction: button.cancelled()
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            radius: width / 2
+            color: Colors.transparent
+            border.width: 1
+            border.color: Colors.wash(0.5)
+            visible: cancel.activeFocus
+        }
         Symbol {
             anchors.centerIn: parent
             width: 16

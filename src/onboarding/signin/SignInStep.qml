@@ -15,8 +15,9 @@ ColumnLayout {
     enabled: !canvas.intro
 
     // Where a short screen cuts the page, a failure or message that shows below the cut is
-    // scrolled into sight, with the button above it.
-    readonly property bool telling: page.failed || page.message.length > 0
+    // scrolled into sight, with the button above it; so is the running sign-in, which Enter may
+    // have started below the cut, with its cancel and "Open it again".
+    readonly property bool telling: page.failed || page.message.length > 0 || page.cancellable
     onTellingChanged: if (telling) Qt.callLater(step.reveal) // qmllint disable type
     function reveal() {
         let view = actions.parent
