@@ -4,15 +4,7 @@
 # a program, goes under lib/corvane, linked from where the launcher looks for it
 # (cmake/EngineInstall.cmake).
 set(engine_modules ${CORVANE_ENGINE_RESOURCES}/engine/node_modules)
-# A link where the engine's folders go (an earlier install's, made from a build whose npm packages
-# were a link to another tree's) would have the install write into what it leads to: it goes, and
-# the folders are made afresh.
-install(CODE "foreach(part deep-search deep-search/engine deep-search/engine/node_modules)
-    set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/corvane/\${part}\")
-    if(IS_SYMLINK \"\${path}\")
-        file(REMOVE \"\${path}\")
-    endif()
-endforeach()")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EngineInstallPrepare.cmake)
 install(DIRECTORY ${CORVANE_ENGINE_RESOURCES} DESTINATION share/corvane
     USE_SOURCE_PERMISSIONS OPTIONAL MESSAGE_NEVER PATTERN .placed EXCLUDE
     PATTERN *.map EXCLUDE PATTERN *.d.ts EXCLUDE PATTERN *.d.mts EXCLUDE PATTERN *.d.cts EXCLUDE
