@@ -1,32 +1,16 @@
 // The Deep Search engine's install rules, run by `cmake --install` of a small project that
 // includes them, with a link into another tree where the build's npm packages, an earlier
 // install's or the prefix's resources folder are: the install changes nothing in that tree.
+#include "support/ProgramRun.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Ran {
-    int status = -1;
-    QString output;
-};
-
-Ran run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        process.kill();
-    process.waitForFinished();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
-}
 
 void write(const QString& path, const QByteArray& bytes,
            QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -90,10 +74,12 @@ TEST_P(EngineInstallRules, LeaveTheTreeALinkLeadsToAlone) {
               "set(CORVANE_ENGINE_RESOURCES %1)\ninclude(%2/cmake/EngineInstallRules.cmake)\n")
               .arg(resources, qEnvironmentVariable("CORVANE_SOURCE_DIR"))
               .toUtf8());
-    const Ran configured = run("cmake", {"-S", root + "/project", "-B", root + "/project/build"});
+    const ProgramRun configured =
+        runProgram("cmake", {"-S", root + "/project", "-B", root + "/project/build"});
     ASSERT_EQ(configured.status, 0) << configured.output.toStdString();
 
-    const Ran install = run("cmake", {"--install", root + "/project/build", "--prefix", prefix});
+    const ProgramRun install =
+        runProgram("cmake", {"--install", root + "/project/build", "--prefix", prefix});
 
     const QFileInfo runtime(other + "/node-linux-x64");
     EXPECT_TRUE(runtime.isDir() && !runtime.isSymLink()) << runtime.symLinkTarget().toStdString();
