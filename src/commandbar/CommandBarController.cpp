@@ -11,6 +11,7 @@
 #include "index/SessionSyncScheduler.h"
 #include "platform/ActiveWindow.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/X11Focus.h"
 #include "resources/Fonts.h"
 #include "search/SearchShortcut.h"
 #include "search/VistrelSessions.h"
@@ -227,8 +228,13 @@ void CommandBarController::buildPanel() {
                                                       QStringLiteral("card"))
                                                 : nullptr)
         new CardShape(*panel_, *card, Metrics::commandBarRadius());
+    // A deactivation while the X server gives or has given the shown bar the focus is its last
+    // closing's, which Qt can report late.
+    focus_ = std::make_unique<X11Focus>(*panel_);
+    connect(focus_.get(), &X11Focus::arrived, this, [this] { awaitingFocus_ = false; });
     connect(panel_, &QWindow::activeChanged, this, [this] {
-        if (panel_ && !panel_->isActive() && panel_->isVisible())
+        if (panel_ && !panel_->isActive() && panel_->isVisible() && !awaitingFocus_ &&
+            !focus_->holds())
             focusLost();
     });
     fade_ = std::make_unique<WindowFade>(*panel_);
@@ -252,6 +258,8 @@ void CommandBarController::show() {
     place();
     fade_->stop();
     fade_->set(staysOpen ? 1.0 : 0.0);
+    if (!panel_->isVisible())
+        awaitingFocus_ = focus_->watching();
     panel_->show();
     panel_->raise();
     panel_->requestActivate();

@@ -15,6 +15,7 @@
 #include <optional>
 
 class CommandBarViewModel;
+class X11Focus;
 class QQuickView;
 class QVariantAnimation;
 class WindowFade;
@@ -122,4 +123,6 @@ private:
     bool installed_ = false;
     bool monitoring_ = false;
     bool promptWatch_ = false;
+    std::unique_ptr<X11Focus> focus_;
+    bool awaitingFocus_ = false;
 };

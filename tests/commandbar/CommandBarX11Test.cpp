@@ -9,6 +9,7 @@
 #include "support/Wait.h"
 #include "support/WorkArea.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -18,9 +19,11 @@
 #include <QQuickView>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <xcb/xcb.h>
 
 using namespace std::chrono_literals;
 
@@ -91,6 +94,26 @@ struct HomeBar {
         };
         controller = std::make_unique<CommandBarController>(index, false, std::move(services));
     }
+};
+
+// Counts the X server's focus-outs of one window.
+class FocusOuts : public QAbstractNativeEventFilter {
+public:
+    explicit FocusOuts(WId window) : window_(xcb_window_t(window)) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FocusOuts() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* event = static_cast<xcb_focus_out_event_t*>(message);
+        if (type == "xcb_generic_event_t" && (event->response_type & 0x7f) == XCB_FOCUS_OUT &&
+            event->event == window_)
+            ++count;
+        return false;
+    }
+    int count = 0;
+
+private:
+    xcb_window_t window_;
 };
 
 } // namespace
@@ -444,4 +467,23 @@ TEST(CommandBarX11, WithoutACompositorWhatLiesBehindShowsAroundTheCard) {
     EXPECT_TRUE(waitUntil([&] { return cut(bar.openingLine(), "openingCard"); }))
         << "the opening line";
     bar.model().setOpening(std::nullopt);
+}
+
+// Closed and opened again at once on a busy machine, the bar stays open: the focus-out of its
+// closing, read before it opened again, is not taken for the focus leaving the open bar.
+TEST(CommandBarX11, ReopenedAtOnceOnABusyMachineTheBarStaysOpen) {
+    HomeBar home;
+    CommandBarController& bar = *home.controller;
+    bar.install(false);
+    bar.show();
+    ASSERT_TRUE(waitUntil([&] { return bar.panel()->isActive(); }));
+    FocusOuts outs(bar.panel()->winId());
+    bar.hide();
+    ASSERT_TRUE(waitUntil([&] { return outs.count > 0; }));
+    bar.show();
+    // The app's thread held up, as under load, past the tenth of a second Qt waits for a
+    // focus-in to follow the closing's focus-out.
+    QThread::msleep(300);
+    EXPECT_TRUE(waitUntil([&] { return bar.panel()->isActive() && bar.panel()->isExposed(); }));
+    EXPECT_TRUE(bar.visible());
 }
