@@ -31,6 +31,8 @@ struct AgentSession {
     std::optional<QString> terminal;
     std::optional<QString> tmux;
     QStringList tmuxSocket;
+    // The pane's session and window as tmux's status line names them ("main:2").
+    std::optional<QString> tmuxWindow;
     // Where the terminal application lives: a folder ending in ".app", or on this platform the
     // terminal's executable path (see AgentSessionScanner::appKey).
     std::optional<QString> terminalBundle;

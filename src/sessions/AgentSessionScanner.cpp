@@ -2,6 +2,7 @@
 
 #include "sessions/ResumeClaims.h"
 #include "sessions/SessionIDs.h"
+#include "sessions/TmuxWindows.h"
 
 #include <QDir>
 #include <algorithm>
@@ -261,6 +262,7 @@ std::vector<AgentSession> scan(const QString& home, const Environment& environme
         return a.first.started < b.first.started;
     });
     std::vector<AgentSession> sessions = SessionIDs::resolve(pairs, home, environment, fresh);
+    TmuxWindows::fill(sessions);
     // An agent this app started for a conversation shows now: its claim has done its work.
     for (const AgentSession& s : sessions) {
         if (s.resume.isSession())
