@@ -110,6 +110,84 @@ TEST(RestartSessionRow, ConfirmationAndHoverCard) {
     EXPECT_FALSE(RestartSessionRow::make(s, false, c).cardShown);
 }
 
+// A session of a group as the alike-rows cases set it up: agent, terminal, folder (empty:
+// none), device and tmux window (empty: none).
+AgentSession listed(qint32 pid, const char* harness, const char* terminal, const char* cwd,
+                    const char* tty, const char* window) {
+    AgentSession s = session(pid, false, QString(terminal) == "tmux");
+    s.harness = harness;
+    s.terminal = QString(terminal);
+    if (*cwd)
+        s.cwd = QString(cwd);
+    s.tty = tty;
+    if (*window)
+        s.tmuxWindow = QString(window);
+    return s;
+}
+
+TEST(RestartSessionRow, RowsThatReadAlikeGetWhatTellsThemApart) {
+    const char* work = "/home/ada/work";
+    const struct {
+        const char* name;
+        bool named;
+        std::vector<AgentSession> sessions;
+        std::vector<QString> folders;
+    } cases[] = {
+        {"two tmux windows in one folder",
+         false,
+         {listed(1, "claude-code", "tmux", work, "/dev/pts/4", "main:1"),
+          listed(2, "claude-code", "tmux", work, "/dev/pts/5", "main:2")},
+         {"  ~/work · main:1", "  ~/work · main:2"}},
+        {"three alike, two of them panes of one window: the devices",
+         false,
+         {listed(1, "claude-code", "tmux", work, "/dev/pts/4", "main:1"),
+          listed(2, "claude-code", "tmux", work, "/dev/pts/5", "main:2"),
+          listed(3, "claude-code", "tmux", work, "/dev/pts/6", "main:2")},
+         {"  ~/work · pts/4", "  ~/work · pts/5", "  ~/work · pts/6"}},
+        {"a tmux server that did not say: the devices",
+         false,
+         {listed(1, "claude-code", "tmux", work, "/dev/pts/4", "main:1"),
+          listed(2, "claude-code", "tmux", work, "/dev/pts/5", "")},
+         {"  ~/work · pts/4", "  ~/work · pts/5"}},
+        {"two tabs of one terminal, and a third row in another folder",
+         false,
+         {listed(1, "claude-code", "Ghostty", work, "/dev/pts/4", ""),
+          listed(2, "claude-code", "Ghostty", work, "/dev/pts/7", ""),
+          listed(3, "claude-code", "Ghostty", "/home/ada", "/dev/pts/8", "")},
+         {"  ~/work · pts/4", "  ~/work · pts/7", "  ~"}},
+        {"alike only in folder",
+         false,
+         {listed(1, "claude-code", "tmux", work, "/dev/pts/4", "main:1"),
+          listed(2, "claude-code", "Ghostty", work, "/dev/pts/5", "")},
+         {"  ~/work", "  ~/work"}},
+        {"no folder: the devices already differ",
+         false,
+         {listed(1, "claude-code", "tmux", "", "/dev/pts/4", "main:1"),
+          listed(2, "claude-code", "tmux", "", "/dev/pts/5", "main:2")},
+         {"  /dev/pts/4", "  /dev/pts/5"}},
+        {"another agent's session lists under its own row",
+         false,
+         {listed(1, "claude-code", "tmux", work, "/dev/pts/4", "main:1"),
+          listed(2, "codex", "tmux", work, "/dev/pts/5", "main:2")},
+         {"  ~/work", "  ~/work"}},
+        {"named group: names tell two agents apart, not two of one",
+         true,
+         {listed(1, "hermes", "tmux", work, "/dev/pts/4", "main:1"),
+          listed(2, "vistrel", "tmux", work, "/dev/pts/5", "main:2"),
+          listed(3, "vistrel", "tmux", work, "/dev/pts/6", "dev:0")},
+         {"  ~/work", "  ~/work · main:2", "  ~/work · dev:0"}},
+    };
+    for (const auto& c : cases) {
+        RestartSessionRow::Context ctx = context();
+        ctx.listed = c.sessions;
+        for (size_t i = 0; i < c.sessions.size(); ++i) {
+            const RestartSessionRow row = RestartSessionRow::make(c.sessions[i], c.named, ctx);
+            EXPECT_EQ(row.folder.toStdString(), c.folders[i].toStdString())
+                << c.name << ", row " << i;
+        }
+    }
+}
+
 TEST(RestartAppControl, TitlesHintsAndCard) {
     DesktopAppRestart app{"Claude", "claude-code", QDateTime::fromSecsSinceEpoch(500)};
     RestartAppControl c = RestartAppControl::make(app, "Confirm", std::nullopt, {}, app.id(), {});

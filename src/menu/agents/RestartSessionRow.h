@@ -9,6 +9,7 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 #include <optional>
 #include <set>
+#include <vector>
 
 // The row's choices, named for its view to compare.
 namespace RestartSessionRowKinds {
@@ -26,7 +27,9 @@ struct RestartSessionRow {
 
     // The agent's name (when named) and the terminal, joined by " · ".
     QString label;
-    // Two spaces and the short folder, or the terminal device without a folder.
+    // Two spaces and the short folder, or the terminal device without a folder; where another
+    // row of its group reads alike, " · " and what tells them apart: the tmux window ("main:2")
+    // when every such row has its own, else the terminal device ("pts/4").
     QString folder;
     // Why: "Started before … (…)."
     QString reason;
@@ -53,6 +56,8 @@ struct RestartSessionRow {
         QDateTime now;
         // The home folder folders are shortened against; none: the user's.
         std::optional<QString> home;
+        // The sessions listed with it; those of other agents are in other groups.
+        std::vector<AgentSession> listed;
     };
     static RestartSessionRow make(const AgentSession& session, bool named, const Context& context);
 };

@@ -40,6 +40,7 @@ void RestartSessionRowModel::rebuild(const CompanionWatch* c) {
     context.hovered = c->restarts().hoveredRestart();
     context.ledger = c->restarts().settingsChanges();
     context.now = ViewEnvironment::current().clock->now();
+    context.listed = c->restarts().restartSessions();
     const RestartSessionRow row = RestartSessionRow::make(*s, named_, context);
     view_.label = row.label;
     view_.folder = row.folder;
