@@ -8,9 +8,13 @@
 namespace TmuxWindows {
 
 void fill(std::vector<AgentSession>& sessions) {
+    std::map<std::pair<QString, QString>, int> sharing;
+    for (const AgentSession& s : sessions)
+        if (s.tmux && s.cwd)
+            ++sharing[{s.harness, *s.cwd}];
     std::map<std::pair<QString, QStringList>, QHash<QString, QString>> servers;
     for (AgentSession& s : sessions) {
-        if (!s.tmux)
+        if (!s.tmux || !s.cwd || sharing[{s.harness, *s.cwd}] < 2)
             continue;
         const auto key = std::make_pair(*s.tmux, s.tmuxSocket);
         auto server = servers.find(key);
