@@ -1,6 +1,7 @@
 // The app as it runs on a desktop with a window manager (openbox): its windows are placed
 // where the app asks only if it asks before the manager places them, so what counts is where the
 // X server shows them, not where Qt believes they are.
+#include "ShippedStrip.h"
 #include "WindowManager.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -8,21 +9,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The shown window of the process with exactly this title.
-xcb_window_t shownWindow(qint64 pid, const QString& title) {
-    return xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
-                    '^' + title + '$'})
-        .section('\n', 0, 0)
-        .toUInt();
-}
 
 // Each start is a new app over the same account, onboarding done: the first open after each
 // start hangs the panel from the strip, below it (overlapping its lower edge by the 2 points
@@ -38,32 +29,14 @@ TEST(PanelUnderWindowManagerX11, TheFirstOpenAfterEachStartHangsThePanelBelowThe
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write("[General]\nonboardingCompletedVersion=2\n");
     settings.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PELM_STANDIN_HOME", home + "/standin");
-    environment.insert("PELM_CORVANE_STATE_DIR", home + "/state");
-    environment.insert("LANG", "en_US.UTF-8");
-    environment.remove("DBUS_SESSION_BUS_ADDRESS"); // no tray: the strip
-
     for (int start = 1; start <= 3; ++start) {
         SCOPED_TRACE(start);
-        QProcess app;
-        app.setProcessEnvironment(environment);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.setStandardOutputFile(QProcess::nullDevice());
-        app.start(qEnvironmentVariable("CORVANE_BUILD_DIR") + "/src/CorvaneMenuBar",
-                  {"--cli", TestEnvironment::pelm()});
-        ASSERT_TRUE(app.waitForStarted());
-        auto stop = qScopeGuard([&] {
-            app.terminate();
-            if (!app.waitForFinished(15000)) {
-                app.kill();
-                app.waitForFinished();
-            }
-        });
+        ShippedStrip app(home);
+        ASSERT_TRUE(app.started());
         xcb_window_t strip = 0;
         ASSERT_TRUE(waitUntil(
             [&] {
-                strip = shownWindow(app.processId(), "Pelm Corvane spend");
+                strip = shownWindow(app.pid(), "Pelm Corvane spend");
                 return strip && !WindowManager::frameOf(strip).isEmpty();
             },
             60s));
@@ -76,7 +49,7 @@ TEST(PanelUnderWindowManagerX11, TheFirstOpenAfterEachStartHangsThePanelBelowThe
         xcb_window_t panel = 0;
         ASSERT_TRUE(waitUntil(
             [&] {
-                panel = shownWindow(app.processId(), "Pelm Corvane");
+                panel = shownWindow(app.pid(), "Pelm Corvane");
                 return panel && !WindowManager::frameOf(panel).isEmpty();
             },
             60s));

@@ -2,6 +2,7 @@
 // the screen's last device pixel (Qt rounds a window's position and size apart, which can put
 // its right edge a pixel past the screen), and a click at its drawn centre opens the panel below
 // it. Read where the X server shows the windows, in device pixels; no window manager moves them.
+#include "ShippedStrip.h"
 #include "WindowManager.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
@@ -10,20 +11,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-xcb_window_t shownWindow(qint64 pid, const QString& title) {
-    return xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(pid), "--name",
-                    '^' + title + '$'})
-        .section('\n', 0, 0)
-        .toUInt();
-}
 
 int rootWidth() {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -60,32 +52,16 @@ TEST(StripAtFractionalScaleX11, EndsOnTheScreensEdgeAndOpensThePanelWhereClicked
 
     for (const char* scale : {"1.25", "1.5"}) {
         SCOPED_TRACE(scale);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PELM_STANDIN_HOME", home + "/standin");
-        environment.insert("PELM_CORVANE_STATE_DIR", home + "/state");
-        environment.insert("LANG", "en_US.UTF-8");
-        environment.insert("QT_SCALE_FACTOR", scale);
-        environment.remove("DBUS_SESSION_BUS_ADDRESS"); // no tray: the strip
-        QProcess app;
-        app.setProcessEnvironment(environment);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.setStandardOutputFile(QProcess::nullDevice());
-        app.start(qEnvironmentVariable("CORVANE_BUILD_DIR") + "/src/CorvaneMenuBar",
-                  {"--cli", TestEnvironment::pelm()});
-        ASSERT_TRUE(app.waitForStarted());
-        auto stop = qScopeGuard([&] {
-            app.terminate();
-            if (!app.waitForFinished(15000)) {
-                app.kill();
-                app.waitForFinished();
-            }
-        });
+        QProcessEnvironment scaled;
+        scaled.insert("QT_SCALE_FACTOR", scale);
+        ShippedStrip app(home, scaled);
+        ASSERT_TRUE(app.started());
 
         // The strip is square until the day's spend comes in as its title.
         xcb_window_t strip = 0;
         ASSERT_TRUE(waitUntil(
             [&] {
-                strip = shownWindow(app.processId(), "Pelm Corvane spend");
+                strip = shownWindow(app.pid(), "Pelm Corvane spend");
                 const QRect frame = strip ? WindowManager::frameOf(strip) : QRect();
                 return !frame.isEmpty() && frame.width() > 2 * frame.height();
             },
@@ -102,7 +78,7 @@ TEST(StripAtFractionalScaleX11, EndsOnTheScreensEdgeAndOpensThePanelWhereClicked
         xcb_window_t panel = 0;
         ASSERT_TRUE(waitUntil(
             [&] {
-                panel = shownWindow(app.processId(), "Pelm Corvane");
+                panel = shownWindow(app.pid(), "Pelm Corvane");
                 return panel && !WindowManager::frameOf(panel).isEmpty();
             },
             30s));
