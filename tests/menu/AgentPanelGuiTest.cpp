@@ -11,6 +11,7 @@
 #include "sessions/SettingsChanges.h"
 #include "support/QuickInput.h"
 #include "support/StandInLog.h"
+#include "support/StandInServices.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -80,24 +81,7 @@ protected:
 
     // The model, signed in through the stand-in.
     Companion& connected() {
-        CompanionServices services;
-        services.watchSleep = false;
-        services.locate = [](const std::optional<QString>&) -> std::optional<ResolvedCLI> {
-            ResolvedCLI cli;
-            cli.path = TestEnvironment::pelm();
-            cli.searchPath = qEnvironmentVariable("PATH");
-            cli.hasLoginShellPath = true;
-            return cli;
-        };
-        // Only the agents this test started: other agents on the machine come and go.
-        services.scanSessions = [home = home](const QString& folder,
-                                              const Environment& environment) {
-            std::vector<AgentSession> own;
-            for (const AgentSession& s : AgentSessionScanner::scan(folder, environment, true))
-                if (AgentSessionScanner::executable(s.pid).value_or("").startsWith(home))
-                    own.push_back(s);
-            return own;
-        };
+        const CompanionServices services = standInServicesWithOwnAgents(home);
         companion = std::make_unique<Companion>(LaunchOptions{}, services);
         EXPECT_TRUE(waitUntil(
             [&] {

@@ -10,6 +10,7 @@
 #include "sessions/AgentSessionScanner.h"
 #include "sessions/RestartController.h"
 #include "sessions/SettingsChanges.h"
+#include "support/StandInServices.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
@@ -107,24 +108,7 @@ TEST(RestartRowsX11, TwoSessionsInOneFolderShowTheirTmuxWindows) {
     windows.sort();
     EXPECT_EQ(windows, QStringList({"main:0", "main:1"}));
 
-    CompanionServices services;
-    services.watchSleep = false;
-    services.locate = [](const std::optional<QString>&) -> std::optional<ResolvedCLI> {
-        ResolvedCLI cli;
-        cli.path = TestEnvironment::pelm();
-        cli.searchPath = qEnvironmentVariable("PATH");
-        cli.hasLoginShellPath = true;
-        return cli;
-    };
-    // Only the agents this test started: other agents on the machine come and go.
-    services.scanSessions = [home](const QString& folder, const Environment& environment) {
-        std::vector<AgentSession> own;
-        for (const AgentSession& s : AgentSessionScanner::scan(folder, environment, true))
-            if (AgentSessionScanner::executable(s.pid).value_or("").startsWith(home))
-                own.push_back(s);
-        return own;
-    };
-    Companion companion(LaunchOptions{}, services);
+    Companion companion(LaunchOptions{}, standInServicesWithOwnAgents(home));
     ASSERT_TRUE(waitUntil(
         [&] {
             return companion.account().connected() &&
