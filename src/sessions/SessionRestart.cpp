@@ -211,16 +211,30 @@ bool typeable(const QString& text) {
     return true;
 }
 
-std::optional<QString> tmuxPane(const AgentSession& session) {
-    const auto output = tmux(session, {"list-panes", "-a", "-F", "#{pane_tty} #{pane_id}"});
+std::optional<QHash<QString, QString>>
+tmuxPanesByTty(const AgentSession& session, const QString& format, double timeoutSeconds) {
+    if (!session.tmux)
+        return std::nullopt;
+    const auto output =
+        run(*session.tmux,
+            session.tmuxSocket + QStringList{"list-panes", "-a", "-F", "#{pane_tty} " + format},
+            timeoutSeconds);
     if (!output)
         return std::nullopt;
+    QHash<QString, QString> panes;
     for (const QString& line : output->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.size() == 2 && words[0] == session.tty)
-            return words[1];
+        const qsizetype space = line.indexOf(QLatin1Char(' '));
+        if (space > 0 && !panes.contains(line.left(space)))
+            panes.insert(line.left(space), line.mid(space + 1));
     }
-    return std::nullopt;
+    return panes;
+}
+
+std::optional<QString> tmuxPane(const AgentSession& session) {
+    const auto panes = tmuxPanesByTty(session, QStringLiteral("#{pane_id}"));
+    if (!panes || !panes->contains(session.tty))
+        return std::nullopt;
+    return panes->value(session.tty);
 }
 
 std::optional<QString> tmuxSession(const AgentSession& session, const QString& pane) {

@@ -44,6 +44,10 @@ std::optional<QString> run(const QString& executable, const QStringList& argumen
                            double timeoutSeconds = 5);
 bool stop(const AgentSession& session);
 bool typeable(const QString& text);
+// The panes of the session's tmux server by terminal device, each to what `format` tells of it
+// (the first pane of a device wins); none when tmux does not answer.
+std::optional<QHash<QString, QString>>
+tmuxPanesByTty(const AgentSession& session, const QString& format, double timeoutSeconds = 5);
 std::optional<QString> tmuxPane(const AgentSession& session);
 std::optional<QString> tmuxSession(const AgentSession& session, const QString& pane);
 std::optional<QString> holdTmuxPane(const AgentSession& session, const QString& pane);
