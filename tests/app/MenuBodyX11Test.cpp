@@ -9,6 +9,7 @@
 #include "menu/panel/MenuPanelHost.h"
 #include "menu/panel/SourceRowModel.h"
 #include "platform/StatusStrip.h"
+#include "support/StandInScenario.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 #include "ui/Colors.h"
@@ -197,13 +198,7 @@ TEST(MenuBodyX11, AClickOnTheStripShowsTheDemoAccountsRows) {
 // sign-in row or "Disconnected"; once the CLI answers again, Retry reads the account.
 TEST(MenuBodyX11, AFailedFirstReadShowsTheFailureAndRetryNotTheSignIn) {
     const LaunchOptions launch = standInLaunch();
-    const QString scenario = TestEnvironment::home() + "/standin/scenario.json";
-    const auto play = [&](const QByteArray& json) {
-        QDir().mkpath(QFileInfo(scenario).path());
-        QFile file(scenario);
-        return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
-    };
-    ASSERT_TRUE(play(R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})"));
+    ASSERT_TRUE(writeStandInScenario(R"({"snapshot_output": "<html>502 Bad Gateway</html>\n"})"));
     MenuBar bar(launch, standInMenuBar());
     ASSERT_TRUE(bar.start(std::nullopt));
     Companion& companion = *bar.companion();
@@ -227,7 +222,7 @@ TEST(MenuBodyX11, AFailedFirstReadShowsTheFailureAndRetryNotTheSignIn) {
     EXPECT_EQ(shown("Sign in to Pelm Corvane"), nullptr);
     EXPECT_EQ(shown("Disconnected"), nullptr);
 
-    ASSERT_TRUE(play("{}"));
+    ASSERT_TRUE(writeStandInScenario("{}"));
     // Clicked where it is drawn once the panel has grown to its content and stays put.
     QPoint at;
     ASSERT_TRUE(waitUntil(
@@ -259,13 +254,7 @@ TEST(MenuBodyX11, AFailedFirstReadShowsTheFailureAndRetryNotTheSignIn) {
 // shows the failed read with Retry, never the sign-in row the user just used, nor "Disconnected".
 TEST(MenuBodyX11, ASignInWhoseAccountReadFailsShowsRetryNotTheSignInAgain) {
     const LaunchOptions launch = standInLaunch();
-    const QString scenario = TestEnvironment::home() + "/standin/scenario.json";
-    const auto play = [&](const QByteArray& json) {
-        QDir().mkpath(QFileInfo(scenario).path());
-        QFile file(scenario);
-        return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
-    };
-    ASSERT_TRUE(play("{}"));
+    ASSERT_TRUE(writeStandInScenario("{}"));
     ASSERT_EQ(QProcess::execute(TestEnvironment::pelm(),
                                 {"--quiet", "--output", "json", "corvane", "account", "logout"}),
               0);
@@ -284,7 +273,7 @@ TEST(MenuBodyX11, ASignInWhoseAccountReadFailsShowsRetryNotTheSignInAgain) {
     };
     ASSERT_TRUE(waitUntil([&] { return keys().contains("signIn"); }, 30s));
 
-    ASSERT_TRUE(play(R"({"rules": [{"command": "account status", "status": 1,
+    ASSERT_TRUE(writeStandInScenario(R"({"rules": [{"command": "account status", "status": 1,
                                     "message": "Gateway is down."}],
                          "snapshot_errors": {"status": "Gateway is down."}})"));
     QQuickItem* signIn = shown("Sign in to Pelm Corvane");

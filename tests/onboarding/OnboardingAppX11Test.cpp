@@ -1,6 +1,7 @@
 #include "onboarding/Onboarding.h"
 #include "platform/UserDefaults.h"
 #include "support/StandInLog.h"
+#include "support/StandInScenario.h"
 #include "support/TestEnvironment.h"
 #include "support/Wait.h"
 #include "support/WorkArea.h"
@@ -282,10 +283,7 @@ TEST(OnboardingAppX11, OnAShortScreenASignInFailureScrollsIntoSight) {
     logout.start(TestEnvironment::pelm(),
                  {"--quiet", "--output", "json", "corvane", "account", "logout"});
     ASSERT_TRUE(logout.waitForFinished(20000) && logout.exitCode() == 0);
-    QFile scenario(standIn + "/scenario.json");
-    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-    scenario.write(R"({"login": "deny"})");
-    scenario.close();
+    ASSERT_TRUE(writeStandInScenario(R"({"login": "deny"})", standIn));
 
     App app(false);
     const QString refused = "Sign-in was denied in the browser.";
@@ -415,12 +413,8 @@ TEST(OnboardingAppX11, OnAShortScreenEveryTabStopShowsWhereTheFocusIs) {
 // Where the CLI cannot tell the account, the sign-in page says so and what its button does now,
 // where it offered the sign-in without a word after a long "Checking sign-in…".
 TEST(OnboardingAppX11, AnAccountTheCLICannotReadIsNamedWithTheStepToTake) {
-    QFile scenario(TestEnvironment::home() + "/standin/scenario.json");
-    QDir().mkpath(TestEnvironment::home() + "/standin");
-    ASSERT_TRUE(scenario.open(QIODevice::WriteOnly));
-    scenario.write(
-        R"({"rules": [{"command": "account status", "status": 1, "message": "Gateway is down"}]})");
-    scenario.close();
+    ASSERT_TRUE(writeStandInScenario(
+        R"({"rules": [{"command": "account status", "status": 1, "message": "Gateway is down"}]})"));
     App app(false);
     const QString told =
         "Couldn't check your sign-in. Gateway is down. Sign in with Pelm to try again.";
@@ -645,14 +639,6 @@ TEST(OnboardingAppX11, AnInstallThatNeverEndsIsEndedWithTheApp) {
         ::kill(download, SIGKILL);
 }
 
-// Sets the stand-in's scenario in this test's home.
-bool writeScenario(const QByteArray& json) {
-    const QString folder = TestEnvironment::home() + "/standin";
-    QDir().mkpath(folder);
-    QFile file(folder + "/scenario.json");
-    return file.open(QIODevice::WriteOnly) && file.write(json) == json.size();
-}
-
 // For the app with a pinned installer: a download that fails, and a terminal that quits at once.
 // The terminal leaves a mark in the terminal log before it fails.
 QString failingDownloadAndTerminal() {
@@ -672,7 +658,7 @@ TEST(OnboardingAppX11, AnOutdatedCLIsPageOffersWhatCanWorkAndTheWayOn) {
     };
     {
         SCOPED_TRACE("no pinned digest");
-        ASSERT_TRUE(writeScenario(R"({"missing_commands": ["configure models"]})"));
+        ASSERT_TRUE(writeStandInScenario(R"({"missing_commands": ["configure models"]})"));
         App app(false);
         ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
         ASSERT_TRUE(pastTheAccount(app, "Update the Pelm CLI"));
@@ -688,14 +674,14 @@ TEST(OnboardingAppX11, AnOutdatedCLIsPageOffersWhatCanWorkAndTheWayOn) {
         ASSERT_TRUE(waitUntil([&] { return app.find("Check again").has_value(); }, 20s));
         EXPECT_TRUE(app.find("Update the Pelm CLI"));
         // Updated meanwhile: the agents are listed.
-        ASSERT_TRUE(writeScenario("{}"));
+        ASSERT_TRUE(writeStandInScenario("{}"));
         ASSERT_TRUE(
             app.clickUntil("Check again", [&] { return !app.find("Update the Pelm CLI"); }));
         EXPECT_TRUE(waitUntil([&] { return app.find("Choose your agents").has_value(); }, 30s));
     }
     {
         SCOPED_TRACE("pinned, the download fails, the terminal quits at once");
-        ASSERT_TRUE(writeScenario(R"({"missing_commands": ["configure models"]})"));
+        ASSERT_TRUE(writeStandInScenario(R"({"missing_commands": ["configure models"]})"));
         App app(false, {true, "onboarding_app_probe_pinned", failingDownloadAndTerminal()});
         ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
         ASSERT_TRUE(pastTheAccount(app, "Update the Pelm CLI"));
@@ -735,7 +721,7 @@ TEST(OnboardingAppX11, OnAShortScreenAnAgentStepFailureShowsWithItsButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         const SmallScreen small(area);
-        ASSERT_TRUE(writeScenario(c.scenario));
+        ASSERT_TRUE(writeStandInScenario(c.scenario));
         App app(false);
         ASSERT_TRUE(waitUntil([&] { return app.onboarding().has_value(); }, 20s));
         ASSERT_TRUE(pastTheAccount(app, c.page));
@@ -771,7 +757,7 @@ TEST(OnboardingAppX11, OnAShortScreenASignInUnderWayShowsAndEscapeEndsIt) {
     logout.start(TestEnvironment::pelm(),
                  {"--quiet", "--output", "json", "corvane", "account", "logout"});
     ASSERT_TRUE(logout.waitForFinished(20000) && logout.exitCode() == 0);
-    ASSERT_TRUE(writeScenario(R"({"login": "manual"})"));
+    ASSERT_TRUE(writeStandInScenario(R"({"login": "manual"})"));
     App app(false);
     const auto inside = [&](const QString& text) {
         const auto frame = app.onboarding();
@@ -812,7 +798,7 @@ TEST(OnboardingAppX11, ThePanelsCLICardOffersWhatCanWork) {
     };
     {
         SCOPED_TRACE("no pinned digest");
-        ASSERT_TRUE(writeScenario(R"({"old_cli": true})"));
+        ASSERT_TRUE(writeStandInScenario(R"({"old_cli": true})"));
         App app(true);
         ASSERT_TRUE(waitUntil([&] { return app.strip().has_value(); }, 20s));
         ASSERT_TRUE(shows(app, "Pelm CLI needs an update"));
@@ -850,14 +836,14 @@ TEST(OnboardingAppX11, ThePanelsCLICardOffersWhatCanWork) {
         EXPECT_TRUE(waitUntil([&] { return app.find("Check again").has_value(); }, 20s));
         EXPECT_TRUE(heldOver(1));
         // Updated meanwhile: the card goes once the app has read again.
-        ASSERT_TRUE(writeScenario("{}"));
+        ASSERT_TRUE(writeStandInScenario("{}"));
         ASSERT_TRUE(
             app.clickUntil("Check again", [&] { return !app.find("Pelm CLI needs an update"); }));
         EXPECT_TRUE(app.find("Settings"));
     }
     {
         SCOPED_TRACE("pinned, the download fails, the terminal quits at once");
-        ASSERT_TRUE(writeScenario("{}"));
+        ASSERT_TRUE(writeStandInScenario("{}"));
         App app(true, {false, "onboarding_app_probe_pinned", failingDownloadAndTerminal()});
         ASSERT_TRUE(waitUntil([&] { return app.strip().has_value(); }, 20s));
         ASSERT_TRUE(shows(app, "Install Pelm CLI"));

@@ -3,6 +3,7 @@
 #include "companion/Workloads.h"
 #include "support/QtPrinters.h"
 #include "support/StandInLog.h"
+#include "support/StandInScenario.h"
 #include "workload/WorkloadEditorPageModel.h"
 #include "workload/WorkloadFieldsModel.h"
 
@@ -138,12 +139,10 @@ TEST_F(WorkloadSavingTest, AFailedSaveSaysWhatToDoAndTheButtonSavesOnRetry) {
         for (const bool edit : {false, true}) {
             const QString command = edit ? "workloads edit" : "workloads create";
             SCOPED_TRACE((command + " " + c.rule).toStdString());
-            QFile scenario(standIn + "/scenario.json");
-            ASSERT_TRUE(scenario.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            scenario.write(QStringLiteral(R"({"rules": [{"command": "%1", %2}]})")
-                               .arg(command, c.rule)
-                               .toUtf8());
-            scenario.close();
+            ASSERT_TRUE(writeStandInScenario(QStringLiteral(R"({"rules": [{"command": "%1", %2}]})")
+                                                 .arg(command, c.rule)
+                                                 .toUtf8(),
+                                             standIn));
             auto model = edit ? editorModel(stored("wl_night_shift")) : editorModel();
             WorkloadEditorPageModel page;
             page.setModel(model.get());
@@ -159,7 +158,7 @@ TEST_F(WorkloadSavingTest, AFailedSaveSaysWhatToDoAndTheButtonSavesOnRetry) {
             EXPECT_EQ(model->draft(), typed);
             EXPECT_EQ(page.error(), QString::fromUtf8(c.error).replace("%1", page.primaryTitle()));
             ASSERT_TRUE(model->canSave());
-            scenario.remove();
+            QFile::remove(standIn + "/scenario.json");
             save(*model);
             EXPECT_EQ(closes, closed + 1);
         }
@@ -185,11 +184,11 @@ TEST_F(WorkloadSavingTest, BenchmarkOptionsAreReadOncePerCompanion) {
 TEST_F(WorkloadSavingTest, AFailedBenchmarkReadSaysToRetryAndRetryReadsAgain) {
     using State = WorkloadFieldsModel::BenchmarkState;
     const auto answer = [&](const char* rule) {
-        QFile scenario(standIn + "/scenario.json");
-        ASSERT_TRUE(scenario.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        scenario.write(QStringLiteral(R"({"rules": [{"command": "workloads benchmarks", %1}]})")
-                           .arg(QString::fromUtf8(rule))
-                           .toUtf8());
+        ASSERT_TRUE(writeStandInScenario(
+            QStringLiteral(R"({"rules": [{"command": "workloads benchmarks", %1}]})")
+                .arg(QString::fromUtf8(rule))
+                .toUtf8(),
+            standIn));
     };
     const auto ended = [&] {
         return waitUntil(
