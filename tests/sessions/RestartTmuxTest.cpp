@@ -101,6 +101,21 @@ protected:
         return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
+    // The agent quit, and keys came on the shell's line after it: nothing was typed, the note
+    // says so, and the line still ends in what the user typed.
+    void expectTheKeysLeftOnTheShellsLine(RestartController& controller, Tmux& tmux) {
+        EXPECT_EQ(controller.restartNote(),
+                  QString("Claude Code in tmux quit, but keys were pressed in tmux meanwhile, so "
+                          "nothing was typed into its pane. Paste there to continue. Its resume "
+                          "command is copied."));
+        EXPECT_EQ(logLines(), QStringList{"--session-id def"});
+        QString screen;
+        ASSERT_TRUE(waitUntil([&] {
+            screen = tmuxOutput(tmux.socket(), {"capture-pane", "-p", "-t", "%0"});
+            return screen.endsWith("echo typed");
+        })) << screen.toStdString();
+    }
+
     QString tmuxOutput(const QString& socket, const QStringList& words) {
         return SessionRestart::run("/usr/bin/tmux", QStringList{"-L", socket} + words)
             .value_or("<failed>")
@@ -209,17 +224,8 @@ TEST_F(RestartTmuxTest, KeysTypedWhileTheAgentQuitsAreLeftAloneOnTheShellsLine) 
     ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
                           std::chrono::milliseconds(15000)));
 
-    EXPECT_EQ(controller.restartNote(),
-              QString("Claude Code in tmux quit, but keys were pressed in tmux meanwhile, so "
-                      "nothing was typed into its pane. Paste there to continue. Its resume "
-                      "command is copied."));
     EXPECT_EQ(pasteboard->texts, QStringList{session->resumeCommand()});
-    EXPECT_EQ(logLines(), QStringList{"--session-id def"});
-    QString screen;
-    ASSERT_TRUE(waitUntil([&] {
-        screen = tmuxOutput(tmux.socket(), {"capture-pane", "-p", "-t", "%0"});
-        return screen.endsWith("echo typed");
-    })) << screen.toStdString();
+    expectTheKeysLeftOnTheShellsLine(controller, tmux);
 }
 
 // A key into the agent just before the quit and one on the shell's line once the agent is gone,
@@ -243,16 +249,7 @@ TEST_F(RestartTmuxTest, AKeyInTheSecondOfTheLastOneBeforeTheQuitIsLeftAlone) {
     ASSERT_TRUE(waitUntil([&] { return controller.restartingSessions().empty(); },
                           std::chrono::milliseconds(15000)));
 
-    EXPECT_EQ(controller.restartNote(),
-              QString("Claude Code in tmux quit, but keys were pressed in tmux meanwhile, so "
-                      "nothing was typed into its pane. Paste there to continue. Its resume "
-                      "command is copied."));
-    EXPECT_EQ(logLines(), QStringList{"--session-id def"});
-    QString screen;
-    ASSERT_TRUE(waitUntil([&] {
-        screen = tmuxOutput(tmux.socket(), {"capture-pane", "-p", "-t", "%0"});
-        return screen.endsWith("echo typed");
-    })) << screen.toStdString();
+    expectTheKeysLeftOnTheShellsLine(controller, tmux);
 }
 
 // A key into the agent after the restart began, as it looks at the agent's state: someone types
